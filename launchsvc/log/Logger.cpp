@@ -1,0 +1,148 @@
+#include "Logger.h"
+
+#include <PlatformTraits.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <utility>
+#include <vector>
+
+// One thread's open line: its level (0 when none is open) and its buffer,
+// which grows by doubling from 16 bytes and never shrinks.
+struct Logger::LineState {
+  int openLevel = 0;
+  std::uint64_t capacity = 16;
+  std::size_t length = 0;
+  std::unique_ptr<char[]> buffer{new char[16]()};
+
+  void Clear() {
+    std::memset(buffer.get(), 0, capacity);
+    length = 0;
+  }
+
+  void Add(const char* text, std::size_t count) {
+    std::uint64_t needed = length + count + 1;
+    if (capacity < needed) {
+      std::uint64_t grown = capacity;
+      while (grown < needed) grown *= 2;
+      std::unique_ptr<char[]> larger(new char[grown]());
+      std::memcpy(larger.get(), buffer.get(), length + 1);
+      buffer = std::move(larger);
+      capacity = grown;
+    }
+    std::memcpy(buffer.get() + length, text, count);
+    length += count;
+    buffer[length] = '\0';
+  }
+};
+
+namespace {
+
+constexpr const char* LabelOf(int level) {
+  switch (level) {
+    case LOG_DEBUG: return "  [DEBUG]  ";
+    case LOG_INFO: return "  [INFO]   ";
+    case LOG_ERROR: return "  [ERROR]  ";
+    default: return "  [?????]  ";
+  }
+}
+
+std::atomic<std::uint64_t> nextLoggerId{1};
+
+// The calling thread's open lines, one per live Logger, keyed by a number
+// that no other Logger of the process ever carries.
+thread_local std::vector<std::pair<std::uint64_t, std::unique_ptr<Logger::LineState>>> threadLines;
+
+}  // namespace
+
+Logger::Logger(const char* thePath)
+    : itsPath(thePath), itsLowestLevel(LOG_INFO), itsId(nextLoggerId.fetch_add(1)) {
+  // Append in text mode; the runtime opens files shared for reading and
+  // writing by other processes. A path that cannot be opened leaves the
+  // stream failed, and every write to it is dropped.
+  if (itsPath != nullptr) itsStream.open(itsPath, std::ios::out | std::ios::app);
+}
+
+Logger::~Logger() {
+  itsStream.close();
+  for (auto it = threadLines.begin(); it != threadLines.end(); ++it) {
+    if (it->first == itsId) {
+      threadLines.erase(it);
+      break;
+    }
+  }
+}
+
+void Logger::SetLevel(int theLevel) { itsLowestLevel.store(theLevel); }
+
+Logger::LineState& Logger::CurrentLine() {
+  for (auto& entry : threadLines) {
+    if (entry.first == itsId) return *entry.second;
+  }
+  threadLines.emplace_back(itsId, std::make_unique<LineState>());
+  return *threadLines.back().second;
+}
+
+bool Logger::Collects(const LineState& line) const {
+  return line.openLevel != 0 && line.openLevel >= itsLowestLevel.load();
+}
+
+Logger& Logger::BeginLine(int theLevel) {
+  LineState& line = CurrentLine();
+  if (line.openLevel != 0) return *this;
+  line.openLevel = theLevel;
+  line.Clear();
+  if (Collects(line)) {
+    char stamp[32];
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    platform::LocalTime(now, local);
+    std::size_t count = std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+    line.Add(stamp, count);
+    const char* label = LabelOf(theLevel);
+    line.Add(label, std::strlen(label));
+  }
+  return *this;
+}
+
+Logger& Logger::Append(const char* theText) {
+  LineState& line = CurrentLine();
+  if (theText != nullptr && Collects(line)) line.Add(theText, std::strlen(theText));
+  return *this;
+}
+
+Logger& Logger::AppendUnsigned(std::uint32_t theValue) {
+  LineState& line = CurrentLine();
+  if (Collects(line)) {
+    char digits[16];
+    int count = std::snprintf(digits, sizeof digits, "%lu", static_cast<unsigned long>(theValue));
+    line.Add(digits, static_cast<std::size_t>(count));
+  }
+  return *this;
+}
+
+Logger& Logger::AppendSigned(std::int32_t theValue) {
+  LineState& line = CurrentLine();
+  if (Collects(line)) {
+    char digits[16];
+    int count = std::snprintf(digits, sizeof digits, "%ld", static_cast<long>(theValue));
+    line.Add(digits, static_cast<std::size_t>(count));
+  }
+  return *this;
+}
+
+Logger& Logger::EndLine(int theLevel) {
+  LineState& line = CurrentLine();
+  if (line.openLevel == 0 || line.openLevel != theLevel) return *this;
+  if (Collects(line)) {
+    line.Add("\n", 1);
+    std::lock_guard<std::mutex> lock(itsWriteMutex);
+    itsStream.write(line.buffer.get(), static_cast<std::streamsize>(line.length));
+    itsStream.flush();
+  }
+  line.Clear();
+  line.openLevel = 0;
+  return *this;
+}

@@ -1,0 +1,27 @@
+// The command line of launchsvc: which one action the process runs.
+#ifndef LAUNCHSVC_SERVICE_COMMANDLINE_H
+#define LAUNCHSVC_SERVICE_COMMANDLINE_H
+
+// The actions a command line can select. The defaults are the real ones;
+// a caller may put others in their place to observe the choice.
+struct CommandActions {
+  int (*runDispatcher)();
+  int (*debugService)(int theArgc, char* theArgv[]);
+  int (*installService)();
+  int (*removeService)();
+};
+
+// The real actions of the service shell.
+const CommandActions& DefaultCommandActions();
+
+// No argument after the invocation name: the service dispatcher; otherwise
+// the parsed command. 1 for success, 0 for failure.
+int DispatchCommand(int theArgc, char* theArgv[]);
+int DispatchCommand(int theArgc, char* theArgv[], const CommandActions& theActions);
+
+int ParseCommandLine(int theArgc, char* theArgv[]);
+int ParseCommandLine(int theArgc, char* theArgv[], const CommandActions& theActions);
+
+void PrintUsage(const char* theInvocationName);
+
+#endif

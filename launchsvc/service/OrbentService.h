@@ -1,0 +1,81 @@
+// The one record of launchsvc's configuration and run-time state.
+#ifndef LAUNCHSVC_SERVICE_ORBENTSERVICE_H
+#define LAUNCHSVC_SERVICE_ORBENTSERVICE_H
+
+#include <windows.h>
+
+#include <cstdint>
+#include <mutex>
+
+#include "Logger.h"
+
+class JvmServices;
+
+// Reached through Instance(); lives until DestroyInstance() at the end of
+// main. Texts are owned copies, released by the next set of the same field
+// and by the destructor. The operations of the service shell and of the Java
+// host read and write the fields directly, so they are public.
+class OrbentService {
+ public:
+  static OrbentService* Instance();
+  static void DestroyInstance();
+
+  virtual ~OrbentService();
+
+  OrbentService(const OrbentService&) = delete;
+  OrbentService& operator=(const OrbentService&) = delete;
+
+  void SetServiceName(const char* theName);
+  void SetDisplayName(const char* theName);
+  void SetPropertyFileName(const char* thePath);
+  void SetClassName(const char* theName);
+  void SetPassword(const char* thePassword);
+  void SetAccountName(const char* theName);
+  void SetClassPath(const char* theClassPath);
+  void SetLogFileName(const char* thePath);
+  void SetStartType(std::uint32_t theStartType);
+  void SetDebugMode(std::int32_t theDebugMode);
+
+  Logger* GetLogger() const { return itsLogger; }
+  const char* GetServiceName() const { return itsServiceName; }
+  const char* GetDisplayName() const { return itsDisplayName; }
+  DWORD GetCurrentState() const { return itsServiceStatus.dwCurrentState; }
+
+  // Service installation and removal.
+  int InstallService();
+  int StopService();
+  int RemoveService();
+
+  // Reports a state to the service control manager; nothing in debug mode.
+  int ReportServiceStatus(DWORD theState, DWORD theExitCode, DWORD theWaitHint);
+
+  // The console run.
+  int DebugService(int theArgc, char* theArgv[]);
+
+  char* itsServiceName = nullptr;
+  char* itsDisplayName = nullptr;
+  char* itsPropertyFileName = nullptr;
+  char* itsLogFileName = nullptr;
+  char* itsAccountName = nullptr;
+  char* itsPassword = nullptr;
+  std::uint32_t itsStartType = SERVICE_DISABLED;
+  char* itsClassPath = nullptr;
+  char* itsClassName = nullptr;
+  std::int32_t itsDebugMode = 0;
+  Logger* itsLogger = nullptr;
+  std::uint32_t itsCheckPoint = 1;
+  SERVICE_STATUS_HANDLE itsStatusHandle = nullptr;
+  SERVICE_STATUS itsServiceStatus{};
+  BOOL itsConsoleAllocated = FALSE;
+  JvmServices* itsJvmServices = nullptr;
+  HANDLE itsAppThread = nullptr;
+
+  // Makes the fill and send of one status report a unit against reports
+  // from other threads.
+  std::mutex itsStatusMutex;
+
+ private:
+  OrbentService() = default;
+};
+
+#endif

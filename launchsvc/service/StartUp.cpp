@@ -1,0 +1,67 @@
+#include "StartUp.h"
+
+#include <shlobj.h>
+
+#include <memory>
+
+#include "InstallationLayout.h"
+
+namespace {
+
+// The longest path the system can hand out, in characters.
+constexpr DWORD kLongestPath = 32768;
+
+struct CoTaskText {
+  PWSTR text = nullptr;
+  ~CoTaskText() { CoTaskMemFree(text); }
+};
+
+}  // namespace
+
+std::string GetExecutablePath() {
+  for (DWORD size = MAX_PATH; size <= kLongestPath; size *= 2) {
+    std::string path(size, '\0');
+    SetLastError(ERROR_SUCCESS);
+    DWORD length = GetModuleFileNameA(nullptr, path.data(), size);
+    if (length == 0) return {};
+    if (length < size && GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+      path.resize(length);
+      return path;
+    }
+  }
+  SetLastError(ERROR_FILENAME_EXCED_RANGE);
+  return {};
+}
+
+bool GetLogRoot(std::string& theRoot) {
+  CoTaskText folder;
+  if (FAILED(SHGetKnownFolderPath(FOLDERID_LocalAppDataLow, 0, nullptr, &folder.text)) ||
+      folder.text == nullptr) {
+    return false;
+  }
+  int size = WideCharToMultiByte(CP_THREAD_ACP, 0, folder.text, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return false;
+  std::unique_ptr<char[]> bytes(new char[static_cast<std::size_t>(size)]);
+  if (WideCharToMultiByte(CP_THREAD_ACP, 0, folder.text, -1, bytes.get(), size, nullptr, nullptr) !=
+      size) {
+    return false;
+  }
+  theRoot.assign(bytes.get());
+  return true;
+}
+
+void CreateLogFolder(const std::string& theOrbentFolder, const std::string& theLogFolder) {
+  // An existing folder is no error, so the results are not looked at.
+  CreateDirectoryA(theOrbentFolder.c_str(), nullptr);
+  CreateDirectoryA(theLogFolder.c_str(), nullptr);
+}
+
+void SetJvmDllDirectory() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  std::string executable = GetExecutablePath();
+  if (executable.empty()) return;
+  InstallationPaths paths = DeriveInstallationPaths(executable, platform::kNativePathStyle);
+  SetDllDirectoryA(paths.jvmLibraryDirectory.c_str());
+}

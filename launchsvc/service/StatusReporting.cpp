@@ -1,0 +1,18 @@
+#include "OrbentService.h"
+
+int OrbentService::ReportServiceStatus(DWORD theState, DWORD theExitCode, DWORD theWaitHint) {
+  if (itsDebugMode != 0) return 1;
+  std::lock_guard<std::mutex> lock(itsStatusMutex);
+  itsServiceStatus.dwServiceType = SERVICE_WIN32_OWN_PROCESS;
+  itsServiceStatus.dwCurrentState = theState;
+  itsServiceStatus.dwControlsAccepted = theState == SERVICE_START_PENDING ? 0 : SERVICE_ACCEPT_STOP;
+  itsServiceStatus.dwWin32ExitCode = theExitCode;
+  itsServiceStatus.dwServiceSpecificExitCode = 0;
+  itsServiceStatus.dwWaitHint = theWaitHint;
+  if (theState == SERVICE_RUNNING || theState == SERVICE_STOPPED) {
+    itsServiceStatus.dwCheckPoint = 0;
+  } else {
+    itsServiceStatus.dwCheckPoint = itsCheckPoint++;
+  }
+  return SetServiceStatus(itsStatusHandle, &itsServiceStatus);
+}

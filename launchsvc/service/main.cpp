@@ -1,0 +1,56 @@
+// Entry point of launchsvc: derives the installation's paths from the
+// executable's own location, fills the record, opens the log, points the DLL
+// search at the private Java runtime and runs the command line's action.
+#include <cstdio>
+#include <string>
+
+#include "CommandLine.h"
+#include "ErrorText.h"
+#include "InstallationLayout.h"
+#include "OrbentService.h"
+#include "StartUp.h"
+
+int main(int argc, char* argv[]) {
+  std::string executable = GetExecutablePath();
+  DWORD executableError = GetLastError();
+  InstallationPaths paths = DeriveInstallationPaths(executable, platform::kNativePathStyle);
+
+  // Without a log root there is no log file: the logger then opens nothing
+  // and every line is dropped, as with a log folder that cannot be created.
+  std::string logRoot;
+  LogPaths logPaths;
+  if (GetLogRoot(logRoot)) {
+    logPaths = DeriveLogPaths(logRoot, platform::kNativePathStyle);
+    CreateLogFolder(logPaths.orbentFolder, logPaths.logFolder);
+  }
+
+  OrbentService* service = OrbentService::Instance();
+  service->SetServiceName(kServiceName);
+  service->SetDisplayName(kDisplayName);
+  service->SetLogFileName(logPaths.logFile.c_str());
+  service->SetPropertyFileName(paths.propertyFile.c_str());
+  service->SetClassPath(paths.classPath.c_str());
+  service->SetClassName(kMainClassName);
+
+  int result = 0;
+  if (executable.empty()) {
+    // Every installation path hangs off the executable's path; relative
+    // stand-ins would point the class path and the DLL search at the
+    // current directory.
+    char errorText[512];
+    GetErrorText(executableError, errorText, sizeof errorText);
+    service->GetLogger()
+        ->BeginLine(LOG_ERROR)
+        .Append("Failed to get the filename of this executable. ")
+        .Append("GetModuleFileName() failed: ")
+        .Append(errorText)
+        .EndLine(LOG_ERROR);
+    std::fprintf(stderr, "Failed to get the filename of this executable. %s\n", errorText);
+  } else {
+    SetJvmDllDirectory();
+    result = DispatchCommand(argc, argv);
+  }
+
+  OrbentService::DestroyInstance();
+  return result == 0 ? 1 : 0;
+}

@@ -1,0 +1,41 @@
+// Service control manager subset (advapi32).
+#ifndef LAUNCHSVC_STANDIN_SERVICE_H
+#define LAUNCHSVC_STANDIN_SERVICE_H
+
+#include "standin/types.h"
+
+#define SERVICE_WIN32_OWN_PROCESS 0x00000010
+
+#define SERVICE_STOPPED 0x00000001
+#define SERVICE_START_PENDING 0x00000002
+#define SERVICE_STOP_PENDING 0x00000003
+#define SERVICE_RUNNING 0x00000004
+
+#define SERVICE_ACCEPT_STOP 0x00000001
+
+#define SERVICE_AUTO_START 0x00000002
+#define SERVICE_DEMAND_START 0x00000003
+#define SERVICE_DISABLED 0x00000004
+
+#define SERVICE_CONTROL_STOP 0x00000001
+#define SERVICE_CONTROL_INTERROGATE 0x00000004
+
+struct SERVICE_STATUS {
+  DWORD dwServiceType;
+  DWORD dwCurrentState;
+  DWORD dwControlsAccepted;
+  DWORD dwWin32ExitCode;
+  DWORD dwServiceSpecificExitCode;
+  DWORD dwCheckPoint;
+  DWORD dwWaitHint;
+};
+typedef SERVICE_STATUS* LPSERVICE_STATUS;
+
+typedef struct SERVICE_STATUS_HANDLE__* SERVICE_STATUS_HANDLE;
+
+extern "C" {
+BOOL WINAPI SetServiceStatus(SERVICE_STATUS_HANDLE hServiceStatus,
+                             LPSERVICE_STATUS lpServiceStatus);
+}
+
+#endif

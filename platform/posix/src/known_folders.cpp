@@ -1,0 +1,92 @@
+// SHGetKnownFolderPath for FOLDERID_LocalAppDataLow, and CoTaskMemFree.
+// On Windows the folder always exists; the stand-in creates its root so a
+// fresh home behaves the same. Default root: $HOME/.local/share/LocalLow.
+#include <shlobj.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "standin_state.h"
+
+extern "C" const KNOWNFOLDERID FOLDERID_LocalAppDataLow = {
+    0xA520A1A4, 0x1780, 0x4FF6, {0xBD, 0x18, 0x16, 0x73, 0x43, 0xC5, 0xAF, 0x16}};
+
+namespace {
+
+std::mutex folderMutex;
+std::optional<std::string> configuredRoot;
+HRESULT scriptedFailure = S_OK;
+
+bool SameId(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
+
+bool MakeDirectories(const std::string& path) {
+  for (size_t pos = 1; pos <= path.size(); ++pos) {
+    if (pos == path.size() || path[pos] == '/') {
+      std::string prefix = path.substr(0, pos);
+      if (mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+  }
+  return true;
+}
+
+HRESULT HresultFromWin32(DWORD code) { return static_cast<HRESULT>((code & 0xFFFF) | 0x80070000u); }
+
+}  // namespace
+
+extern "C" HRESULT WINAPI SHGetKnownFolderPath(REFKNOWNFOLDERID rfid, DWORD dwFlags, HANDLE hToken,
+                                               PWSTR* ppszPath) {
+  (void)dwFlags;
+  (void)hToken;
+  if (ppszPath == nullptr) return E_INVALIDARG;
+  *ppszPath = nullptr;
+  std::string root;
+  {
+    std::lock_guard<std::mutex> lock(folderMutex);
+    if (scriptedFailure != S_OK) return scriptedFailure;
+    root = configuredRoot ? *configuredRoot : standin::testing::DefaultLocalAppDataLow();
+  }
+  if (!SameId(rfid, FOLDERID_LocalAppDataLow)) return E_INVALIDARG;
+  if (root.empty() || !MakeDirectories(root)) return HresultFromWin32(ERROR_PATH_NOT_FOUND);
+
+  int units = MultiByteToWideChar(CP_UTF8, 0, root.c_str(), -1, nullptr, 0);
+  auto* wide = static_cast<PWSTR>(std::malloc(sizeof(WCHAR) * static_cast<size_t>(units)));
+  if (wide == nullptr) return HresultFromWin32(ERROR_NOT_ENOUGH_MEMORY);
+  MultiByteToWideChar(CP_UTF8, 0, root.c_str(), -1, wide, units);
+  *ppszPath = wide;
+  return S_OK;
+}
+
+extern "C" void WINAPI CoTaskMemFree(LPVOID pv) { std::free(pv); }
+
+namespace standin::testing {
+
+std::string DefaultLocalAppDataLow() {
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') return {};
+  return std::string(home) + "/.local/share/LocalLow";
+}
+
+void SetLocalAppDataLow(const std::string& root) {
+  std::lock_guard<std::mutex> lock(folderMutex);
+  configuredRoot = root;
+  scriptedFailure = S_OK;
+}
+
+void FailKnownFolder(HRESULT result) {
+  std::lock_guard<std::mutex> lock(folderMutex);
+  scriptedFailure = result;
+}
+
+void ResetKnownFolders() {
+  std::lock_guard<std::mutex> lock(folderMutex);
+  configuredRoot.reset();
+  scriptedFailure = S_OK;
+}
+
+}  // namespace standin::testing

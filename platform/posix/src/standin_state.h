@@ -1,0 +1,21 @@
+// State that several parts of the stand-in share; internal to the library.
+#ifndef LAUNCHSVC_STANDIN_STATE_H
+#define LAUNCHSVC_STANDIN_STATE_H
+
+#include <windows.h>
+
+#include <string>
+
+#include "standin_testing.h"
+
+namespace standin {
+
+// The directory SetDllDirectoryA last set: searched for libraries by name.
+std::string CurrentDllDirectory();
+
+// Maps a POSIX errno value to the Win32 error code the system would report.
+DWORD Win32ErrorFromErrno(int error);
+
+}  // namespace standin
+
+#endif

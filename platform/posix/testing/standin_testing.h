@@ -1,0 +1,42 @@
+// Test API of the POSIX stand-in: lets a test script what the platform
+// answers and read back what the product asked of it. Product code never
+// includes this header.
+#ifndef LAUNCHSVC_STANDIN_TESTING_H
+#define LAUNCHSVC_STANDIN_TESTING_H
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace standin::testing {
+
+// GetModuleFileNameA: report this path instead of the running executable's;
+// std::nullopt restores the real one. FailModuleFileName makes the call
+// fail with the given code.
+void OverrideModuleFileName(std::optional<std::string> path);
+void FailModuleFileName(DWORD error);
+
+// SHGetKnownFolderPath(FOLDERID_LocalAppDataLow): the root it reports, or a
+// failure result. ResetKnownFolders restores the default under $HOME.
+void SetLocalAppDataLow(const std::string& root);
+void FailKnownFolder(HRESULT result);
+void ResetKnownFolders();
+std::string DefaultLocalAppDataLow();
+
+// SetDllDirectoryA: the directory last set, empty when none.
+std::string DllDirectory();
+
+// SetServiceStatus: every report in order, and the result the next ones get.
+struct ServiceStatusReport {
+  SERVICE_STATUS_HANDLE handle;
+  SERVICE_STATUS status;
+};
+std::vector<ServiceStatusReport> ServiceStatusReports();
+void ClearServiceStatusReports();
+void SetServiceStatusResult(BOOL result, DWORD error);
+
+}  // namespace standin::testing
+
+#endif

@@ -1,0 +1,35 @@
+// The genuine differences between Windows and the POSIX host build, and the
+// only place in the product where the platform is tested by the preprocessor.
+#ifndef LAUNCHSVC_PLATFORM_TRAITS_H
+#define LAUNCHSVC_PLATFORM_TRAITS_H
+
+#include <ctime>
+
+namespace platform {
+
+// How paths are joined and lists of paths separated.
+struct PathStyle {
+  char separator;           // between the steps of a path
+  char classPathSeparator;  // between the entries of a Java class path
+  bool resolveParentSteps;  // fold "name/.." lexically after joining
+};
+
+// Windows resolves "file\.." itself, so paths keep their ".." steps there.
+inline constexpr PathStyle kWindowsPathStyle{'\\', ';', false};
+// POSIX cannot step out of a file name ("launchsvc/.." fails with ENOTDIR),
+// so joined paths are folded lexically.
+inline constexpr PathStyle kPosixPathStyle{'/', ':', true};
+
+#ifdef _WIN32
+inline constexpr PathStyle kNativePathStyle = kWindowsPathStyle;
+inline constexpr const char* kJvmLibraryName = "jvm.dll";
+inline void LocalTime(std::time_t when, std::tm& local) { localtime_s(&local, &when); }
+#else
+inline constexpr PathStyle kNativePathStyle = kPosixPathStyle;
+inline constexpr const char* kJvmLibraryName = "libjvm.so";
+inline void LocalTime(std::time_t when, std::tm& local) { localtime_r(&when, &local); }
+#endif
+
+}  // namespace platform
+
+#endif
