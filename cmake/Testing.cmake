@@ -23,6 +23,11 @@ function(launchsvc_add_gtest name)
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name})
+  if(NOT WIN32)
+    # Host tests never touch the real home: the stand-in's known folders
+    # live below $HOME.
+    list(APPEND arg_ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
+  endif()
   if(arg_ENVIRONMENT)
     set_property(TEST ${name} PROPERTY ENVIRONMENT ${arg_ENVIRONMENT})
   endif()

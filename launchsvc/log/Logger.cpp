@@ -7,7 +7,6 @@
 #include <ctime>
 #include <memory>
 #include <utility>
-#include <vector>
 
 // One thread's open line: its level (0 when none is open) and its buffer,
 // which grows by doubling from 16 bytes and never shrinks.
@@ -50,10 +49,15 @@ constexpr const char* LabelOf(int level) {
 }
 
 std::atomic<std::uint64_t> nextLoggerId{1};
+std::atomic<std::uint64_t> nextThreadSerial{1};
 
-// The calling thread's open lines, one per live Logger, keyed by a number
-// that no other Logger of the process ever carries.
-thread_local std::vector<std::pair<std::uint64_t, std::unique_ptr<Logger::LineState>>> threadLines;
+// Trivially destructible on purpose: thread-local objects with destructors
+// are not reliable on every Windows toolchain. A thread's serial is given on
+// its first line and never reused, unlike thread ids. The cache finds the
+// thread's line without taking the lines lock again.
+thread_local std::uint64_t threadSerial = 0;
+thread_local std::uint64_t cachedLoggerId = 0;
+thread_local Logger::LineState* cachedLine = nullptr;
 
 }  // namespace
 
@@ -67,22 +71,20 @@ Logger::Logger(const char* thePath)
 
 Logger::~Logger() {
   itsStream.close();
-  for (auto it = threadLines.begin(); it != threadLines.end(); ++it) {
-    if (it->first == itsId) {
-      threadLines.erase(it);
-      break;
-    }
-  }
+  if (cachedLoggerId == itsId) cachedLoggerId = 0;
 }
 
 void Logger::SetLevel(int theLevel) { itsLowestLevel.store(theLevel); }
 
 Logger::LineState& Logger::CurrentLine() {
-  for (auto& entry : threadLines) {
-    if (entry.first == itsId) return *entry.second;
-  }
-  threadLines.emplace_back(itsId, std::make_unique<LineState>());
-  return *threadLines.back().second;
+  if (cachedLoggerId == itsId) return *cachedLine;
+  if (threadSerial == 0) threadSerial = nextThreadSerial.fetch_add(1);
+  std::lock_guard<std::mutex> lock(itsLinesMutex);
+  std::unique_ptr<LineState>& line = itsLines[threadSerial];
+  if (!line) line = std::make_unique<LineState>();
+  cachedLoggerId = itsId;
+  cachedLine = line.get();
+  return *line;
 }
 
 bool Logger::Collects(const LineState& line) const {

@@ -5,7 +5,9 @@
 #include <atomic>
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <mutex>
+#include <unordered_map>
 
 // Log levels; a line is written when its level is at least the lowest level.
 enum LogLevel : int { LOG_DEBUG = 1, LOG_INFO = 2, LOG_ERROR = 4 };
@@ -40,6 +42,11 @@ class Logger {
   std::atomic<int> itsLowestLevel;
   std::mutex itsWriteMutex;
   std::uint64_t itsId;
+
+  // The open line of every thread that has written through this logger,
+  // keyed by a number no other thread of the process ever carries.
+  std::mutex itsLinesMutex;
+  std::unordered_map<std::uint64_t, std::unique_ptr<LineState>> itsLines;
 };
 
 #endif

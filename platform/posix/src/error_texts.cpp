@@ -62,7 +62,9 @@ constexpr SystemText kSystemTexts[] = {
 // Error 317: the system has no text for the requested message number.
 constexpr DWORD kErrorMrMidNotFound = 317;
 
+// Win32 codes wrapped as HRESULTs (facility 7) share the code's text.
 const char* FindSystemText(DWORD code) {
+  if ((code & 0xFFFF0000u) == 0x80070000u) code &= 0xFFFFu;
   for (const SystemText& entry : kSystemTexts) {
     if (entry.code == code) return entry.text;
   }

@@ -1,0 +1,273 @@
+// The log file's line layout, level rules, line state and file handling.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Logger.h"
+#include "TestFiles.h"
+
+using testfiles::kStoredLineEnd;
+
+namespace {
+
+std::string LocalStampNow() {
+  std::time_t now = std::time(nullptr);
+  std::tm local = *std::localtime(&now);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
+// The stored lines, each without its line end; fails when the file does not
+// end in a line end.
+std::vector<std::string> StoredLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  const std::string end = kStoredLineEnd;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t next = bytes.find(end, start);
+    if (next == std::string::npos) {
+      ADD_FAILURE() << "unterminated last line: " << bytes.substr(start);
+      break;
+    }
+    lines.push_back(bytes.substr(start, next - start));
+    start = next + end.size();
+  }
+  return lines;
+}
+
+class LoggerTest : public ::testing::Test {
+ protected:
+  std::vector<std::string> Lines() { return StoredLines(testfiles::ReadBytes(logPath)); }
+
+  // The pieces after the time stamp and the label.
+  static std::string Body(const std::string& line) {
+    return line.size() < 30 ? "" : line.substr(30);
+  }
+  static std::string Label(const std::string& line) { return line.substr(19, 11); }
+
+  testfiles::ScratchDirectory dir;
+  std::string logPath = dir.File("service.log");
+};
+
+TEST_F(LoggerTest, LineIsTimeStampLabelPiecesAndLineEnd) {
+  std::string before = LocalStampNow();
+  {
+    Logger log(logPath.c_str());
+    log.BeginLine(LOG_INFO)
+        .Append("Service \"")
+        .Append("X")
+        .Append("\" (")
+        .Append("Y")
+        .Append(") is started.");
+    log.EndLine(LOG_INFO);
+  }
+  std::string after = LocalStampNow();
+
+  std::vector<std::string> lines = Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  std::string stamp = lines[0].substr(0, 19);
+  EXPECT_LE(before, stamp);
+  EXPECT_GE(after, stamp);
+  EXPECT_EQ(lines[0].substr(19), "  [INFO]   Service \"X\" (Y) is started.");
+}
+
+TEST_F(LoggerTest, LabelsOfTheThreeLevels) {
+  Logger log(logPath.c_str());
+  log.SetLevel(LOG_DEBUG);
+  log.BeginLine(LOG_DEBUG).Append("d").EndLine(LOG_DEBUG);
+  log.BeginLine(LOG_INFO).Append("i").EndLine(LOG_INFO);
+  log.BeginLine(LOG_ERROR).Append("e").EndLine(LOG_ERROR);
+
+  std::vector<std::string> lines = Lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].substr(19), "  [DEBUG]  d");
+  EXPECT_EQ(lines[1].substr(19), "  [INFO]   i");
+  EXPECT_EQ(lines[2].substr(19), "  [ERROR]  e");
+}
+
+struct LevelCase {
+  int lowest;
+  std::vector<std::string> written;
+};
+
+class LoggerLevelTest : public LoggerTest, public ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(LoggerLevelTest, WritesOnlyLinesAtOrAboveTheLowestLevel) {
+  Logger log(logPath.c_str());
+  log.SetLevel(GetParam().lowest);
+  log.BeginLine(LOG_DEBUG).Append("debug").EndLine(LOG_DEBUG);
+  log.BeginLine(LOG_INFO).Append("info").EndLine(LOG_INFO);
+  log.BeginLine(LOG_ERROR).Append("error").EndLine(LOG_ERROR);
+  log.BeginLine(LOG_DEBUG).Append("debug again").EndLine(LOG_DEBUG);
+
+  std::vector<std::string> bodies;
+  for (const std::string& line : Lines()) bodies.push_back(Body(line));
+  EXPECT_EQ(bodies, GetParam().written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, LoggerLevelTest,
+    ::testing::Values(LevelCase{LOG_DEBUG, {"debug", "info", "error", "debug again"}},
+                      LevelCase{LOG_INFO, {"info", "error"}}, LevelCase{LOG_ERROR, {"error"}}));
+
+TEST_F(LoggerTest, DefaultLowestLevelIsInfo) {
+  Logger log(logPath.c_str());
+  log.BeginLine(LOG_DEBUG).Append("hidden").EndLine(LOG_DEBUG);
+  log.BeginLine(LOG_INFO).Append("shown").EndLine(LOG_INFO);
+  std::vector<std::string> lines = Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(Body(lines[0]), "shown");
+}
+
+TEST_F(LoggerTest, FilteredLineStaysOpenUntilItsOwnEnd) {
+  Logger log(logPath.c_str());
+  log.BeginLine(LOG_DEBUG).Append("hidden");
+  log.BeginLine(LOG_ERROR).Append(" still hidden");  // ignored: the DEBUG line is open
+  log.EndLine(LOG_ERROR);                            // another level: changes nothing
+  log.EndLine(LOG_DEBUG);
+  log.BeginLine(LOG_INFO).Append("next").EndLine(LOG_INFO);
+
+  std::vector<std::string> lines = Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(Body(lines[0]), "next");
+}
+
+TEST_F(LoggerTest, MismatchedEndKeepsTheLineOpenAndLaterPiecesJoinIt) {
+  Logger log(logPath.c_str());
+  log.SetLevel(LOG_DEBUG);
+  log.BeginLine(LOG_INFO).Append("first");
+  log.EndLine(LOG_DEBUG);
+  EXPECT_EQ(testfiles::ReadBytes(logPath), "");
+  log.BeginLine(LOG_ERROR).Append(" second");
+  log.EndLine(LOG_INFO);
+
+  std::vector<std::string> lines = Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(Label(lines[0]), "  [INFO]   ");
+  EXPECT_EQ(Body(lines[0]), "first second");
+}
+
+TEST_F(LoggerTest, AppendWithNoLineOpenIsDropped) {
+  Logger log(logPath.c_str());
+  log.Append("stray").AppendUnsigned(7).AppendSigned(-7);
+  log.EndLine(LOG_INFO);  // no line open: writes nothing
+  log.BeginLine(LOG_INFO).Append("clean").EndLine(LOG_INFO);
+
+  std::vector<std::string> lines = Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(Body(lines[0]), "clean");
+}
+
+TEST_F(LoggerTest, EmptyLineKeepsTheLabelsTrailingSpaces) {
+  Logger log(logPath.c_str());
+  log.BeginLine(LOG_INFO).EndLine(LOG_INFO);
+  std::string bytes = testfiles::ReadBytes(logPath);
+  ASSERT_EQ(bytes.size(), 19 + 11 + std::string(kStoredLineEnd).size());
+  EXPECT_EQ(bytes.substr(19), std::string("  [INFO]   ") + kStoredLineEnd);
+}
+
+TEST_F(LoggerTest, PiecesLongerThanTheBufferAreWrittenWhole) {
+  std::string classPath = "-Djava.class.path=";
+  for (int i = 0; i < 40; ++i) classPath += "C:\\Root\\Bin\\launchsvc.exe\\..\\..\\jars\\x.jar;";
+  Logger log(logPath.c_str());
+  log.BeginLine(LOG_INFO).Append("a").Append(classPath.c_str()).Append("z").EndLine(LOG_INFO);
+  log.BeginLine(LOG_INFO).Append("short").EndLine(LOG_INFO);
+
+  std::vector<std::string> lines = Lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(Body(lines[0]), "a" + classPath + "z");
+  EXPECT_EQ(Body(lines[1]), "short");
+}
+
+TEST_F(LoggerTest, NumbersInDecimalWithoutPadding) {
+  Logger log(logPath.c_str());
+  log.BeginLine(LOG_INFO)
+      .AppendUnsigned(4294967295u)
+      .Append(" ")
+      .AppendSigned(-1)
+      .Append(" ")
+      .AppendUnsigned(0)
+      .Append(" ")
+      .AppendSigned(-2147483647 - 1)
+      .Append(" ")
+      .AppendSigned(2147483647)
+      .EndLine(LOG_INFO);
+  std::vector<std::string> lines = Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(Body(lines[0]), "4294967295 -1 0 -2147483648 2147483647");
+}
+
+TEST_F(LoggerTest, ExistingContentIsKept) {
+  testfiles::WriteBytes(logPath, std::string("earlier line") + kStoredLineEnd);
+  {
+    Logger log(logPath.c_str());
+    log.BeginLine(LOG_ERROR).Append("new").EndLine(LOG_ERROR);
+  }
+  {
+    Logger log(logPath.c_str());
+    log.BeginLine(LOG_ERROR).Append("newer").EndLine(LOG_ERROR);
+  }
+  std::vector<std::string> lines = Lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "earlier line");
+  EXPECT_EQ(Body(lines[1]), "new");
+  EXPECT_EQ(Body(lines[2]), "newer");
+}
+
+TEST_F(LoggerTest, LineFeedInsideAPieceIsStoredAsALineEnd) {
+  Logger log(logPath.c_str());
+  log.BeginLine(LOG_INFO).Append("one\ntwo").EndLine(LOG_INFO);
+  std::string bytes = testfiles::ReadBytes(logPath);
+  EXPECT_EQ(bytes.substr(30), std::string("one") + kStoredLineEnd + "two" + kStoredLineEnd);
+}
+
+TEST_F(LoggerTest, EachLineIsInTheFileAsSoonAsItEnds) {
+  Logger log(logPath.c_str());
+  log.BeginLine(LOG_INFO).Append("flushed");
+  EXPECT_EQ(testfiles::ReadBytes(logPath), "");
+  log.EndLine(LOG_INFO);
+  ASSERT_EQ(Lines().size(), 1u);  // read while the logger still holds the file
+}
+
+TEST_F(LoggerTest, OthersCanAppendWhileTheLogIsOpen) {
+  Logger log(logPath.c_str());
+  log.BeginLine(LOG_INFO).Append("from the logger").EndLine(LOG_INFO);
+  {
+    std::ofstream other(logPath, std::ios::out | std::ios::app);
+    ASSERT_TRUE(other.is_open());
+    other << "from another writer\n";
+  }
+  log.BeginLine(LOG_INFO).Append("logger again").EndLine(LOG_INFO);
+
+  std::vector<std::string> lines = Lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(Body(lines[0]), "from the logger");
+  EXPECT_EQ(lines[1], "from another writer");
+  EXPECT_EQ(Body(lines[2]), "logger again");
+}
+
+TEST_F(LoggerTest, UnopenableFileDropsEverythingQuietly) {
+  std::string missing = dir.File("no-such-folder/service.log");
+  Logger log(missing.c_str());
+  log.SetLevel(LOG_DEBUG);
+  log.BeginLine(LOG_ERROR).Append("lost").AppendUnsigned(1).EndLine(LOG_ERROR);
+  log.BeginLine(LOG_INFO).EndLine(LOG_INFO);
+  EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(LoggerTest, UnendedLineIsLostAtDestruction) {
+  {
+    Logger log(logPath.c_str());
+    log.BeginLine(LOG_INFO).Append("complete").EndLine(LOG_INFO);
+    log.BeginLine(LOG_INFO).Append("never ended");
+  }
+  std::vector<std::string> lines = Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(Body(lines[0]), "complete");
+}
+
+}  // namespace

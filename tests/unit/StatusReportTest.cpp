@@ -1,0 +1,67 @@
+// What each status report fills in; debug mode reports nothing.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "OrbentService.h"
+
+namespace {
+
+class StatusReportTest : public ::testing::Test {
+ protected:
+  void TearDown() override { OrbentService::DestroyInstance(); }
+
+  struct Expected {
+    DWORD state, accepted, exitCode, checkPoint, waitHint;
+  };
+  void ExpectStatus(const Expected& e) {
+    const SERVICE_STATUS& s = record.itsServiceStatus;
+    EXPECT_EQ(s.dwServiceType, static_cast<DWORD>(SERVICE_WIN32_OWN_PROCESS));
+    EXPECT_EQ(s.dwCurrentState, e.state);
+    EXPECT_EQ(s.dwControlsAccepted, e.accepted);
+    EXPECT_EQ(s.dwWin32ExitCode, e.exitCode);
+    EXPECT_EQ(s.dwServiceSpecificExitCode, 0u);
+    EXPECT_EQ(s.dwCheckPoint, e.checkPoint);
+    EXPECT_EQ(s.dwWaitHint, e.waitHint);
+  }
+
+  OrbentService& record = *OrbentService::Instance();
+};
+
+TEST_F(StatusReportTest, NormalRunCarriesCheckpointsOneZeroTwoZero) {
+  record.ReportServiceStatus(SERVICE_START_PENDING, 0, 3000);
+  ExpectStatus({SERVICE_START_PENDING, 0, 0, 1, 3000});
+  record.ReportServiceStatus(SERVICE_RUNNING, 0, 0);
+  ExpectStatus({SERVICE_RUNNING, SERVICE_ACCEPT_STOP, 0, 0, 0});
+  record.ReportServiceStatus(SERVICE_STOP_PENDING, 0, 90000);
+  ExpectStatus({SERVICE_STOP_PENDING, SERVICE_ACCEPT_STOP, 0, 2, 90000});
+  record.ReportServiceStatus(SERVICE_STOPPED, 0, 0);
+  ExpectStatus({SERVICE_STOPPED, SERVICE_ACCEPT_STOP, 0, 0, 0});
+  EXPECT_EQ(record.itsCheckPoint, 3u);
+}
+
+TEST_F(StatusReportTest, InterrogatingStopPendingTakesTheNextCheckpoint) {
+  record.ReportServiceStatus(SERVICE_START_PENDING, 0, 3000);
+  record.ReportServiceStatus(SERVICE_STOP_PENDING, 0, 90000);
+  record.ReportServiceStatus(record.GetCurrentState(), 0, 0);
+  ExpectStatus({SERVICE_STOP_PENDING, SERVICE_ACCEPT_STOP, 0, 3, 0});
+}
+
+TEST_F(StatusReportTest, ExitCodeIsCarried) {
+  record.ReportServiceStatus(SERVICE_STOPPED, ERROR_SERVICE_SPECIFIC_ERROR, 0);
+  ExpectStatus({SERVICE_STOPPED, SERVICE_ACCEPT_STOP, ERROR_SERVICE_SPECIFIC_ERROR, 0, 0});
+}
+
+TEST_F(StatusReportTest, DebugModeReturnsOneAndChangesNothing) {
+  record.ReportServiceStatus(SERVICE_START_PENDING, 0, 3000);
+  SERVICE_STATUS before = record.itsServiceStatus;
+  record.SetDebugMode(1);
+  for (DWORD state :
+       {SERVICE_START_PENDING, SERVICE_RUNNING, SERVICE_STOP_PENDING, SERVICE_STOPPED}) {
+    EXPECT_EQ(record.ReportServiceStatus(state, 0, 90000), 1);
+  }
+  EXPECT_EQ(record.itsCheckPoint, 2u);
+  EXPECT_EQ(std::memcmp(&before, &record.itsServiceStatus, sizeof before), 0);
+}
+
+}  // namespace
