@@ -7,7 +7,6 @@ namespace {
 constexpr std::string_view kPropertiesRelative =
     "..\\..\\config\\TalvikViewerLaunchService.properties";
 constexpr std::string_view kJarsRelative = "..\\..\\jars";
-constexpr std::string_view kJvmLibraryRelative = "..\\..\\privatejre\\bin\\server";
 constexpr std::string_view kOrbentRelative = "ORBENT";
 constexpr std::string_view kLogRelative = "ORBENT\\log";
 constexpr std::string_view kLogFileName = "TalvikViewerLaunchServiceShell.log";
@@ -60,7 +59,7 @@ InstallationPaths DeriveInstallationPaths(std::string_view theExecutablePath,
   paths.jarDirectory = JoinPath(theExecutablePath, kJarsRelative, theStyle) + theStyle.separator;
   paths.classPath = paths.jarDirectory + "vorda-common.jar" + theStyle.classPathSeparator +
                     paths.jarDirectory + "log4j-1.2.17.jar";
-  paths.jvmLibraryDirectory = JoinPath(theExecutablePath, kJvmLibraryRelative, theStyle);
+  paths.jvmLibraryDirectory = JoinPath(theExecutablePath, theStyle.jvmLibraryRelative, theStyle);
   return paths;
 }
 

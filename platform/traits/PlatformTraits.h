@@ -12,13 +12,16 @@ struct PathStyle {
   char separator;           // between the steps of a path
   char classPathSeparator;  // between the entries of a Java class path
   bool resolveParentSteps;  // fold "name/.." lexically after joining
+  // Where the private Java runtime keeps its JVM library, relative to the
+  // executable's file path (written with backslashes).
+  const char* jvmLibraryRelative;
 };
 
 // Windows resolves "file\.." itself, so paths keep their ".." steps there.
-inline constexpr PathStyle kWindowsPathStyle{'\\', ';', false};
+inline constexpr PathStyle kWindowsPathStyle{'\\', ';', false, "..\\..\\privatejre\\bin\\server"};
 // POSIX cannot step out of a file name ("launchsvc/.." fails with ENOTDIR),
 // so joined paths are folded lexically.
-inline constexpr PathStyle kPosixPathStyle{'/', ':', true};
+inline constexpr PathStyle kPosixPathStyle{'/', ':', true, "..\\..\\privatejre\\lib\\server"};
 
 #ifdef _WIN32
 inline constexpr PathStyle kNativePathStyle = kWindowsPathStyle;

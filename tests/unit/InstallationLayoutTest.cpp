@@ -65,7 +65,7 @@ TEST(InstallationLayoutTest, PosixPathsFoldTheExecutablesName) {
   EXPECT_EQ(paths.propertyFile, "/opt/talvik/config/TalvikViewerLaunchService.properties");
   EXPECT_EQ(paths.jarDirectory, "/opt/talvik/jars/");
   EXPECT_EQ(paths.classPath, "/opt/talvik/jars/vorda-common.jar:/opt/talvik/jars/log4j-1.2.17.jar");
-  EXPECT_EQ(paths.jvmLibraryDirectory, "/opt/talvik/privatejre/bin/server");
+  EXPECT_EQ(paths.jvmLibraryDirectory, "/opt/talvik/privatejre/lib/server");
 }
 
 TEST(JoinPathTest, PosixFoldingStopsAtTheRoot) {

@@ -55,10 +55,10 @@ TEST_F(StartUpStandinTest, NoLogRootWhenTheKnownFolderFails) {
 TEST_F(StartUpStandinTest, DllDirectoryIsThePrivateRuntimeAndSetOnce) {
   st::OverrideModuleFileName("/opt/talvik/bin/launchsvc");
   SetJvmDllDirectory();
-  EXPECT_EQ(st::DllDirectory(), "/opt/talvik/privatejre/bin/server");
+  EXPECT_EQ(st::DllDirectory(), "/opt/talvik/privatejre/lib/server");
   st::OverrideModuleFileName("/elsewhere/bin/launchsvc");
   SetJvmDllDirectory();
-  EXPECT_EQ(st::DllDirectory(), "/opt/talvik/privatejre/bin/server");
+  EXPECT_EQ(st::DllDirectory(), "/opt/talvik/privatejre/lib/server");
 }
 
 }  // namespace

@@ -37,6 +37,23 @@ std::vector<ServiceStatusReport> ServiceStatusReports();
 void ClearServiceStatusReports();
 void SetServiceStatusResult(BOOL result, DWORD error);
 
+// Console control events: delivers one event to the registered handler
+// chain exactly as a signal would (a new thread per event, last registered
+// first, the default action when every handler returns FALSE), and waits
+// until the chain has run. Returns TRUE when a handler handled it.
+BOOL DeliverConsoleEvent(DWORD event);
+// Whether the process has a console (AllocConsole succeeds only without one).
+void SetHasConsole(bool hasConsole);
+// The handlers currently registered, last registered first.
+std::vector<PHANDLER_ROUTINE> ConsoleCtrlHandlers();
+
+// Threads made by CreateThread: the stack size each was given.
+std::size_t LastThreadStackSize();
+
+// Where LoadLibraryA("libjvm.so") looks after the DLL directory: the JDK's
+// server folder the build was configured with.
+std::string ConfiguredJvmDirectory();
+
 }  // namespace standin::testing
 
 #endif
