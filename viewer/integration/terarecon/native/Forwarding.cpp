@@ -1,0 +1,193 @@
+// Subclassing a viewer window so the 3D application's notifications reach
+// a Java listener.
+#include <cstring>
+#include <new>
+#include <optional>
+
+#include "ListenerRegistry.h"
+#include "WindowDiscovery.h"
+#include "quillon/StringConverter.h"
+
+namespace lumbrix {
+
+namespace {
+
+// The calling thread's JNI environment, attached for the one notification
+// when the window's thread has never met the JVM.
+class NotificationEnv {
+ public:
+  explicit NotificationEnv(JavaVM* vm) : itsJavaVM(vm) {
+    jint result = vm->GetEnv(reinterpret_cast<void**>(&itsEnv), JNI_VERSION_1_8);
+    if (result == JNI_EDETACHED) {
+      itsEnv = nullptr;
+      if (vm->AttachCurrentThread(reinterpret_cast<void**>(&itsEnv), nullptr) == JNI_OK) {
+        itsAttached = true;
+      } else {
+        itsEnv = nullptr;
+      }
+    } else if (result != JNI_OK) {
+      itsEnv = nullptr;
+    }
+  }
+  ~NotificationEnv() {
+    if (itsAttached) itsJavaVM->DetachCurrentThread();
+  }
+  NotificationEnv(const NotificationEnv&) = delete;
+  NotificationEnv& operator=(const NotificationEnv&) = delete;
+
+  JNIEnv* get() const { return itsEnv; }
+
+ private:
+  JavaVM* itsJavaVM;
+  JNIEnv* itsEnv = nullptr;
+  bool itsAttached = false;
+};
+
+// Releases a record that has left the registry: its global reference, then
+// the record.
+void ReleaseRecord(JNIEnv* env, std::unique_ptr<ListenerRecord> record) {
+  if (record == nullptr) return;
+  if (env != nullptr && record->itsListener != nullptr) env->DeleteGlobalRef(record->itsListener);
+}
+
+bool IsNotification(UINT message, LPARAM lParam) {
+  if (message != WM_COPYDATA || lParam == 0) return false;
+  ULONG_PTR code = reinterpret_cast<const COPYDATASTRUCT*>(lParam)->dwData;
+  return code == kNotificationCode || code == kOtherNotificationCode;
+}
+
+// The payload up to its first NUL byte, or all cbData bytes.
+char* CopyPayload(const COPYDATASTRUCT& data) {
+  std::size_t n = data.cbData;
+  char* text = new (std::nothrow) char[n + 1];
+  if (text == nullptr) return nullptr;
+  std::memset(text, 0, n + 1);
+  const char* source = static_cast<const char*>(data.lpData);
+  if (source != nullptr) {
+    for (std::size_t i = 0; i < n && source[i] != '\0'; ++i) text[i] = source[i];
+  }
+  return text;
+}
+
+void Notify(JNIEnv* env, jobject listener, const char* text) {
+  jclass cls = env->GetObjectClass(listener);
+  if (cls == nullptr) {
+    env->ExceptionClear();
+    return;
+  }
+  jmethodID handle = env->GetMethodID(cls, "handle", "(Ljava/lang/String;)V");
+  if (handle != nullptr) {
+    jstring s = StringConverter::latin1ToJString(env, text, 0);
+    env->CallVoidMethod(listener, handle, s);
+    if (s != nullptr) env->DeleteLocalRef(s);
+  }
+  // A listener without handle(String), or one that threw: shown, then
+  // cleared, so the window's thread goes on with a clean state.
+  if (env->ExceptionCheck()) {
+    env->ExceptionDescribe();
+    env->ExceptionClear();
+  }
+  env->DeleteLocalRef(cls);
+}
+
+// The window of the listener's parent component, or 0.
+HWND ListenerWindow(JNIEnv* env, jobject listener) {
+  if (listener == nullptr) return nullptr;
+  jclass cls = env->GetObjectClass(listener);
+  if (cls == nullptr) return nullptr;
+  // A failed lookup leaves its NoSuchMethodError for the Java caller.
+  jmethodID getParent = env->GetMethodID(cls, "getParent", "()Ljava/awt/Component;");
+  env->DeleteLocalRef(cls);
+  if (getParent == nullptr) return nullptr;
+  jobject parent = env->CallObjectMethod(listener, getParent);
+  if (env->ExceptionCheck()) return nullptr;
+  HWND window = GetComponentWindow(env, parent);
+  if (parent != nullptr) env->DeleteLocalRef(parent);
+  return window;
+}
+
+}  // namespace
+
+LRESULT CALLBACK ForwardingWndProc(HWND theWindow, UINT theMessage, WPARAM theWParam,
+                                   LPARAM theLParam) {
+  ListenerRegistry& registry = TheListenerRegistry();
+  ListenerRegistry::Use use;
+  if (!registry.Acquire(theWindow, use)) return 0;
+  ListenerRecord& record = *use.record;
+
+  // Only notifications and releases need Java; other messages of a thread
+  // the JVM has never seen are not made to attach.
+  std::optional<NotificationEnv> env;
+  auto javaEnv = [&]() {
+    if (!env) env.emplace(record.itsJavaVM);
+    return env->get();
+  };
+  if (IsNotification(theMessage, theLParam)) {
+    char* text = CopyPayload(*reinterpret_cast<const COPYDATASTRUCT*>(theLParam));
+    if (text != nullptr && javaEnv() != nullptr) Notify(javaEnv(), record.itsListener, text);
+    delete[] text;
+  }
+
+  LRESULT result = CallWindowProcA(use.previous, theWindow, theMessage, theWParam, theLParam);
+
+  // The window's last message: its registration goes with it, so a later
+  // window with the same handle can be registered again.
+  if (theMessage == WM_NCDESTROY) {
+    WNDPROC previous = nullptr;
+    std::unique_ptr<ListenerRecord> released;
+    registry.Remove(theWindow, previous, released);
+    ReleaseRecord(javaEnv(), std::move(released));
+  }
+  std::unique_ptr<ListenerRecord> last = registry.Release(&record);
+  if (last != nullptr) ReleaseRecord(javaEnv(), std::move(last));
+  return result;
+}
+
+void Listen(JNIEnv* theEnv, jobject theListener) {
+  HWND window = ListenerWindow(theEnv, theListener);
+  if (window == nullptr) return;
+  ListenerRegistry& registry = TheListenerRegistry();
+  if (registry.Contains(window)) return;
+
+  auto record = std::make_unique<ListenerRecord>();
+  theEnv->GetJavaVM(&record->itsJavaVM);
+  record->itsWindow = window;
+  record->itsPreviousWndProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
+  record->itsListener = theEnv->NewGlobalRef(theListener);
+  jobject listener = record->itsListener;
+  if (!registry.Insert(std::move(record))) {
+    theEnv->DeleteGlobalRef(listener);
+    return;
+  }
+  SetLastError(ERROR_SUCCESS);
+  LONG_PTR previous =
+      SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ForwardingWndProc));
+  if (previous == 0 && GetLastError() != ERROR_SUCCESS) {
+    // Not subclassed (the window went away, or belongs to another process):
+    // nothing to forward, so no registration either.
+    WNDPROC unused = nullptr;
+    std::unique_ptr<ListenerRecord> released;
+    registry.Remove(window, unused, released);
+    ReleaseRecord(theEnv, std::move(released));
+    return;
+  }
+  registry.SetPreviousWndProc(window, reinterpret_cast<WNDPROC>(previous));
+}
+
+void Unlisten(JNIEnv* theEnv, jobject theListener) {
+  HWND window = ListenerWindow(theEnv, theListener);
+  if (window == nullptr) return;
+  ListenerRegistry& registry = TheListenerRegistry();
+  ListenerRegistry::Use use;
+  if (!registry.Acquire(window, use)) return;
+  // Put the window's own procedure back before the record leaves, so a
+  // message in flight still finds it.
+  SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(use.previous));
+  WNDPROC previous = nullptr;
+  std::unique_ptr<ListenerRecord> released;
+  registry.Remove(window, previous, released);
+  ReleaseRecord(theEnv, std::move(released));
+  ReleaseRecord(theEnv, registry.Release(use.record));
+}
+
+}  // namespace lumbrix

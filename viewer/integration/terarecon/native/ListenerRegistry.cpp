@@ -1,0 +1,84 @@
+#include "ListenerRegistry.h"
+
+namespace lumbrix {
+
+namespace {
+
+std::uintptr_t Key(HWND window) { return reinterpret_cast<std::uintptr_t>(window); }
+
+}  // namespace
+
+ListenerRegistry::~ListenerRegistry() {
+  // Unloading with windows still subclassed: their procedure would point
+  // into code about to be unmapped, so each gets its previous one back.
+  // The global references are left to the JVM, which may be gone already.
+  for (auto& entry : itsRecords) {
+    ListenerRecord& record = *entry.second;
+    auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(record.itsWindow, GWLP_WNDPROC));
+    if (current == ForwardingWndProc) {
+      SetWindowLongPtrA(record.itsWindow, GWLP_WNDPROC,
+                        reinterpret_cast<LONG_PTR>(record.itsPreviousWndProc));
+    }
+  }
+}
+
+bool ListenerRegistry::Contains(HWND theWindow) {
+  std::lock_guard<std::mutex> lock(itsMutex);
+  return itsRecords.count(Key(theWindow)) != 0;
+}
+
+bool ListenerRegistry::Insert(std::unique_ptr<ListenerRecord> theRecord) {
+  std::lock_guard<std::mutex> lock(itsMutex);
+  std::uintptr_t key = Key(theRecord->itsWindow);
+  if (itsRecords.count(key) != 0) return false;
+  itsRecords.emplace(key, std::move(theRecord));
+  return true;
+}
+
+void ListenerRegistry::SetPreviousWndProc(HWND theWindow, WNDPROC thePrevious) {
+  std::lock_guard<std::mutex> lock(itsMutex);
+  auto it = itsRecords.find(Key(theWindow));
+  if (it != itsRecords.end()) it->second->itsPreviousWndProc = thePrevious;
+}
+
+bool ListenerRegistry::Remove(HWND theWindow, WNDPROC& thePrevious,
+                              std::unique_ptr<ListenerRecord>& theReleased) {
+  std::lock_guard<std::mutex> lock(itsMutex);
+  auto it = itsRecords.find(Key(theWindow));
+  if (it == itsRecords.end()) return false;
+  std::unique_ptr<ListenerRecord> record = std::move(it->second);
+  itsRecords.erase(it);
+  thePrevious = record->itsPreviousWndProc;
+  if (record->itsUsers == 0) {
+    theReleased = std::move(record);
+  } else {
+    record->itsRetired = true;
+    record.release();  // now owned by its last forwarding call
+  }
+  return true;
+}
+
+bool ListenerRegistry::Acquire(HWND theWindow, Use& theUse) {
+  std::lock_guard<std::mutex> lock(itsMutex);
+  auto it = itsRecords.find(Key(theWindow));
+  if (it == itsRecords.end()) return false;
+  ++it->second->itsUsers;
+  theUse.record = it->second.get();
+  theUse.previous = it->second->itsPreviousWndProc;
+  return true;
+}
+
+std::unique_ptr<ListenerRecord> ListenerRegistry::Release(ListenerRecord* theRecord) {
+  std::lock_guard<std::mutex> lock(itsMutex);
+  if (--theRecord->itsUsers == 0 && theRecord->itsRetired) {
+    return std::unique_ptr<ListenerRecord>(theRecord);
+  }
+  return nullptr;
+}
+
+ListenerRegistry& TheListenerRegistry() {
+  static ListenerRegistry registry;
+  return registry;
+}
+
+}  // namespace lumbrix
