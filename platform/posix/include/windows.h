@@ -7,5 +7,6 @@
 #include "standin/kernel.h"
 #include "standin/service.h"
 #include "standin/types.h"
+#include "standin/user.h"
 
 #endif

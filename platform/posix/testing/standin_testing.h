@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "standin_windows_testing.h"
+
 namespace standin::testing {
 
 // GetModuleFileNameA: report this path instead of the running executable's;

@@ -20,6 +20,8 @@ typedef std::int64_t LONGLONG;
 typedef std::intptr_t LONG_PTR;
 typedef std::uintptr_t ULONG_PTR;
 typedef std::uintptr_t UINT_PTR;
+typedef std::uintptr_t DWORD_PTR;
+typedef DWORD_PTR* PDWORD_PTR;
 typedef std::uintptr_t WPARAM;
 typedef std::intptr_t LPARAM;
 typedef std::intptr_t LRESULT;
@@ -37,6 +39,7 @@ typedef const WCHAR* LPCWSTR;
 typedef const WCHAR* LPCWCH;
 typedef BOOL* LPBOOL;
 typedef DWORD* LPDWORD;
+typedef void* PVOID;
 typedef void* LPVOID;
 typedef const void* LPCVOID;
 
