@@ -1,0 +1,43 @@
+// JAWT_GetAWT: the AWT native interface of the stand-in, in place of the
+// Java runtime's. Versions 1.3, 1.4 and 1.7 are known; later ones, whose
+// tables hold embedded-frame functions the stand-in lacks, are refused.
+#include <mutex>
+
+#include "jawt_state.h"
+
+namespace standin::jawt {
+
+namespace {
+
+std::recursive_mutex awtLock;
+
+// The whole AWT's lock, for callers that synchronize with it.
+void JNICALL LockAwt(JNIEnv*) { awtLock.lock(); }
+void JNICALL UnlockAwt(JNIEnv*) { awtLock.unlock(); }
+
+jobject JNICALL GetComponent(JNIEnv* env, void* platformInfo) {
+  return WindowComponent(env, static_cast<HWND>(platformInfo));
+}
+
+}  // namespace
+
+}  // namespace standin::jawt
+
+extern "C" JNIEXPORT jboolean JNICALL JAWT_GetAWT(JNIEnv* env, JAWT* awt) {
+  using namespace standin::jawt;
+  if (awt == nullptr) return JNI_FALSE;
+  CountGetAwt(awt->version);
+  if (env == nullptr) return JNI_FALSE;
+  if (awt->version != JAWT_VERSION_1_3 && awt->version != JAWT_VERSION_1_4 &&
+      awt->version != JAWT_VERSION_1_7) {
+    return JNI_FALSE;
+  }
+  awt->GetDrawingSurface = GetDrawingSurface;
+  awt->FreeDrawingSurface = FreeDrawingSurface;
+  if (awt->version >= JAWT_VERSION_1_4) {
+    awt->Lock = LockAwt;
+    awt->Unlock = UnlockAwt;
+    awt->GetComponent = GetComponent;
+  }
+  return JNI_TRUE;
+}
