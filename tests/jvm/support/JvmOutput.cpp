@@ -8,6 +8,7 @@ namespace {
 // JVM threads as well as the test's may print.
 std::mutex theMutex;
 std::string thePrinted;
+std::string theWholeOutput;
 
 }  // namespace
 
@@ -24,6 +25,7 @@ jint JNICALL Print(FILE* stream, const char* format, va_list args) {
 
   std::lock_guard<std::mutex> lock(theMutex);
   thePrinted.append(text.data(), static_cast<std::size_t>(size));
+  theWholeOutput.append(text.data(), static_cast<std::size_t>(size));
   std::fputs(text.data(), stream);
   return size;
 }
@@ -33,6 +35,11 @@ std::string Take() {
   std::string printed;
   printed.swap(thePrinted);
   return printed;
+}
+
+std::string Everything() {
+  std::lock_guard<std::mutex> lock(theMutex);
+  return theWholeOutput;
 }
 
 }  // namespace jvm_output

@@ -17,6 +17,9 @@ jint JNICALL Print(FILE* stream, const char* format, va_list args);
 // Everything printed since the last call, and forgets it.
 std::string Take();
 
+// Everything printed since the JVM was created.
+std::string Everything();
+
 }  // namespace jvm_output
 
 #endif
