@@ -1,0 +1,42 @@
+# Checks the built libLumbrix.so: it defines exactly the native methods
+# Lumbrix.def lists for the Windows build, and takes JAWT_GetAWT from the
+# stand-in, never from the JDK's libjawt.
+#   cmake -DLIBRARY=<libLumbrix.so> -DDEF=<Lumbrix.def> -DNM=<nm> -DOBJDUMP=<objdump> -P CheckLibrary.cmake
+file(STRINGS "${DEF}" def_lines REGEX "^[ \t]+Java_")
+set(expected "")
+foreach(line IN LISTS def_lines)
+  string(STRIP "${line}" name)
+  list(APPEND expected "${name}")
+endforeach()
+list(SORT expected)
+list(LENGTH expected count)
+if(NOT count EQUAL 11)
+  message(FATAL_ERROR "${DEF} lists ${count} native methods, not 11")
+endif()
+
+execute_process(COMMAND "${NM}" -D --defined-only "${LIBRARY}"
+  OUTPUT_VARIABLE nm_output RESULT_VARIABLE nm_result)
+if(NOT nm_result EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REPLACE "\n" ";" nm_lines "${nm_output}")
+set(defined "")
+foreach(line IN LISTS nm_lines)
+  if(line MATCHES "^[0-9a-fA-F]+ [A-Za-z] (.+)$")
+    list(APPEND defined "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+list(SORT defined)
+if(NOT defined STREQUAL expected)
+  string(REPLACE ";" "\n  " defined_text "${defined}")
+  message(FATAL_ERROR "${LIBRARY} defines:\n  ${defined_text}\nnot exactly the names of ${DEF}")
+endif()
+
+execute_process(COMMAND "${OBJDUMP}" -p "${LIBRARY}" OUTPUT_VARIABLE headers)
+if(headers MATCHES "NEEDED +libjawt")
+  message(FATAL_ERROR "${LIBRARY} needs the JDK's libjawt")
+endif()
+if(NOT headers MATCHES "NEEDED +libwinstandin\\.so")
+  message(FATAL_ERROR "${LIBRARY} does not need the stand-in")
+endif()
+message(STATUS "${LIBRARY}: the ${count} native methods and nothing else; JAWT from the stand-in")

@@ -1,0 +1,186 @@
+// The forwarding procedure: notifications (codes 35969 and 36069) reach the
+// listener's handle(String) as ISO 8859-1 text up to the first NUL; every
+// message then reaches the window's own procedure, whose answer is the
+// sender's.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "JvmOutput.h"
+#include "LocalFrame.h"
+#include "LumbrixTest.h"
+#include "Watchdog.h"
+
+namespace {
+
+constexpr ULONG_PTR kNotification = 35969;
+constexpr ULONG_PTR kOtherNotification = 36069;
+constexpr const char* kRecording = "lumbrix/fixtures/RecordingListener";
+
+class NotificationTest : public LumbrixTest {
+ protected:
+  // A subclassed viewer window whose own procedure answers 1234.
+  HWND ListenedWindow(const char* theListenerClass, jobject& theListener) {
+    HWND window = MakeViewerWindow();
+    st::SetRecordingResult(window, 1234);
+    theListener = java->NewListener(theListenerClass, CanvasOf(window));
+    lumbrix->Listen(theListener);
+    EXPECT_TRUE(IsSubclassed(window));
+    return window;
+  }
+
+  // The window's own procedure got exactly this WM_COPYDATA, unchanged.
+  static void ExpectPassedOn(HWND window, ULONG_PTR code, DWORD size) {
+    auto messages = st::RecordedMessages(window);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].message, static_cast<UINT>(WM_COPYDATA));
+    EXPECT_EQ(messages[0].code, code);
+    EXPECT_EQ(messages[0].size, size);
+  }
+};
+
+TEST_F(NotificationTest, PayloadsReachTheListener) {
+  struct Case {
+    const char* name;
+    ULONG_PTR code;
+    std::string bytes;  // what lpData points to
+    DWORD size;         // cbData
+    bool nullData;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {"5 bytes, no NUL", kNotification, "ready", 5, false, u"ready"},
+      {"the other code", kOtherNotification, "ready", 5, false, u"ready"},
+      {"cbData bytes at most", kNotification, "ready steady", 5, false, u"ready"},
+      {"up to the first NUL", kNotification, std::string("ab\0cd", 5), 5, false, u"ab"},
+      {"a NUL first", kNotification, std::string("\0abc", 4), 4, false, u""},
+      {"cbData 0", kNotification, "ignored", 0, false, u""},
+      {"cbData 0, no data", kNotification, "", 0, true, u""},
+      {"0xE9 is U+00E9", kNotification, "caf\xE9", 4, false, u"caf\u00e9"},
+      {"high bytes one character each", kNotification, "\x80\x9F\xA0\xFF", 4, false,
+       u"\u0080\u009F\u00A0\u00FF"},
+      {"UTF-8 is not decoded", kNotification, "\xC3\xA9", 2, false, u"\u00C3\u00A9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LocalFrame frame(env, 16);
+    ASSERT_TRUE(frame.pushed());
+    jobject listener = nullptr;
+    HWND window = ListenedWindow(kRecording, listener);
+    st::ResetWindowRecords();
+    st::SetRecordingResult(window, 1234);
+
+    DWORD_PTR result = 0;
+    ASSERT_TRUE(
+        SendCopyData(window, c.code, c.nullData ? nullptr : c.bytes.data(), c.size, &result));
+
+    EXPECT_EQ(java->Received(listener), std::vector<std::u16string>{c.expected});
+    ExpectPassedOn(window, c.code, c.size);
+    EXPECT_EQ(result, 1234u);
+    DestroyWindow(window);
+  }
+}
+
+TEST_F(NotificationTest, OtherMessagesGoToTheWindowsProcedureOnly) {
+  jobject listener = nullptr;
+  HWND window = ListenedWindow(kRecording, listener);
+  const ULONG_PTR codes[] = {0, 1000, 35769, 35770, 35968, 35970, 36068, 36070};
+  for (ULONG_PTR code : codes) {
+    st::ResetWindowRecords();
+    st::SetRecordingResult(window, static_cast<LRESULT>(code) + 1);
+    DWORD_PTR result = 0;
+    ASSERT_TRUE(SendCopyData(window, code, "text", 4, &result)) << code;
+    ExpectPassedOn(window, code, 4);
+    EXPECT_EQ(result, code + 1);
+  }
+
+  st::ResetWindowRecords();
+  st::SetRecordingResult(window, -9);
+  EXPECT_EQ(SendMessageA(window, WM_USER + 7, 11, 22), -9);
+  EXPECT_EQ(SendMessageA(window, WM_COPYDATA, 5, 0), -9) << "WM_COPYDATA without data";
+  auto messages = st::RecordedMessages(window);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].message, static_cast<UINT>(WM_USER + 7));
+  EXPECT_EQ(messages[0].wParam, 11u);
+  EXPECT_EQ(messages[0].lParam, 22);
+  EXPECT_EQ(messages[1].wParam, 5u);
+  EXPECT_TRUE(java->Received(listener).empty());
+}
+
+TEST_F(NotificationTest, AListenerWithoutHandleDropsThem) {
+  jobject listener = nullptr;
+  HWND window = ListenedWindow("lumbrix/fixtures/SilentListener", listener);
+  st::ResetWindowRecords();
+  st::SetRecordingResult(window, 77);
+
+  DWORD_PTR result = 0;
+  ASSERT_TRUE(SendCopyData(window, kNotification, "lost", 4, &result));
+
+  EXPECT_FALSE(env->ExceptionCheck());
+  ExpectPassedOn(window, kNotification, 4);
+  EXPECT_EQ(result, 77u);
+  // The missing method is shown (its stack trace goes to System.err).
+  EXPECT_NE(jvm_output::Take().find("Exception in thread \"main\""), std::string::npos);
+}
+
+TEST_F(NotificationTest, AThrowingListenerIsClearedAndKeepsListening) {
+  jobject listener = nullptr;
+  HWND window = ListenedWindow("lumbrix/fixtures/ThrowingListener", listener);
+  st::ResetWindowRecords();
+  st::SetRecordingResult(window, 5);
+
+  DWORD_PTR result = 0;
+  ASSERT_TRUE(SendCopyData(window, kNotification, "one", 3, &result));
+  EXPECT_FALSE(env->ExceptionCheck()) << "the listener's exception was left pending";
+  ASSERT_TRUE(SendCopyData(window, kOtherNotification, "two", 3, &result));
+
+  EXPECT_EQ(java->Received(listener), (std::vector<std::u16string>{u"one", u"two"}));
+  EXPECT_EQ(st::RecordedMessages(window).size(), 2u);
+  EXPECT_EQ(result, 5u);
+  // Each exception is shown (its stack trace goes to System.err).
+  std::string printed = jvm_output::Take();
+  std::size_t first = printed.find("Exception in thread \"main\"");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(printed.find("Exception in thread \"main\"", first + 1), std::string::npos);
+}
+
+// handle() unlistens from inside the notification, on the window's thread:
+// the test's thread, which the JVM knows, and one the JVM never saw.
+TEST_F(NotificationTest, AHandleThatUnlistensDoesNotDeadlock) {
+  jobject listener = nullptr;
+  HWND window = ListenedWindow("lumbrix/fixtures/SelfRemovingListener", listener);
+  st::ResetWindowRecords();
+  st::SetRecordingResult(window, 3);
+  {
+    Watchdog watchdog("a notification whose handle() unlistens", std::chrono::seconds(20));
+    DWORD_PTR result = 0;
+    ASSERT_TRUE(SendCopyData(window, kNotification, "bye", 3, &result));
+    EXPECT_EQ(result, 3u);
+  }
+  EXPECT_EQ(ProcedureOf(window), st::RecordingWindowProc);
+  ASSERT_TRUE(SendCopyData(window, kNotification, "gone", 4));
+  EXPECT_EQ(java->Received(listener), std::vector<std::u16string>{u"bye"});
+  EXPECT_EQ(st::RecordedMessages(window).size(), 2u);
+}
+
+TEST_F(NotificationTest, AHandleThatUnlistensOnAnotherThreadDoesNotDeadlock) {
+  st::WindowThread viewerThread;
+  st::WindowOptions options;
+  options.procedure = st::RecordingWindowProc;
+  HWND window = viewerThread.Create(options);
+  st::SetRecordingResult(window, 3);
+  jobject listener = java->NewListener("lumbrix/fixtures/SelfRemovingListener", CanvasOf(window));
+  lumbrix->Listen(listener);
+  ASSERT_TRUE(IsSubclassed(window));
+  {
+    Watchdog watchdog("a notification whose handle() unlistens", std::chrono::seconds(20));
+    DWORD_PTR result = 0;
+    ASSERT_TRUE(SendCopyData(window, kNotification, "bye", 3, &result));
+    EXPECT_EQ(result, 3u);
+  }
+  EXPECT_EQ(ProcedureOf(window), st::RecordingWindowProc);
+  EXPECT_EQ(java->Received(listener), std::vector<std::u16string>{u"bye"});
+}
+
+}  // namespace
