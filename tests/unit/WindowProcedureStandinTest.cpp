@@ -97,4 +97,22 @@ TEST_F(WindowProcedureStandinTest, DefaultProcedureAnswersTextAndZero) {
   EXPECT_EQ(SendMessageA(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), 0);
 }
 
+TEST_F(WindowProcedureStandinTest, AnActionRunsOnceJustBeforeTheNextProcedureChange) {
+  Make(false);
+  int runs = 0;
+  LONG_PTR seen = 0;
+  st::BeforeNextProcedureChange(window, [&] {
+    ++runs;
+    seen = GetWindowLongPtrA(window, GWLP_WNDPROC);
+  });
+  SetWindowLongPtrA(window, GWLP_USERDATA, 5);
+  EXPECT_EQ(runs, 0) << "ran for another index";
+
+  SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Subclass));
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(seen, reinterpret_cast<LONG_PTR>(st::RecordingWindowProc)) << "ran after the change";
+  SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(st::RecordingWindowProc));
+  EXPECT_EQ(runs, 1);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "standin_testing.h"
 #include "windows_state.h"
 
 namespace {
@@ -10,6 +11,21 @@ namespace {
 using standin::windows::TheWindowSystem;
 using standin::windows::Window;
 using standin::windows::WindowSystem;
+
+std::mutex hooksMutex;
+std::map<HWND, std::function<void()>> beforeProcedureChange;
+
+void RunHook(HWND window) {
+  std::function<void()> action;
+  {
+    std::lock_guard<std::mutex> lock(hooksMutex);
+    auto it = beforeProcedureChange.find(window);
+    if (it == beforeProcedureChange.end()) return;
+    action = std::move(it->second);
+    beforeProcedureChange.erase(it);
+  }
+  action();
+}
 
 enum class Field { kNone, kProcedure, kUserData };
 
@@ -47,6 +63,7 @@ extern "C" LONG_PTR WINAPI GetWindowLongPtrA(HWND hWnd, int nIndex) {
 }
 
 extern "C" LONG_PTR WINAPI SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
+  if (nIndex == GWLP_WNDPROC) RunHook(hWnd);
   WindowSystem& system = TheWindowSystem();
   std::lock_guard<std::mutex> lock(system.mutex);
   Window* window = system.Find(hWnd);
@@ -87,3 +104,12 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPA
   buffer[n] = '\0';
   return static_cast<LRESULT>(n);
 }
+
+namespace standin::testing {
+
+void BeforeNextProcedureChange(HWND window, std::function<void()> action) {
+  std::lock_guard<std::mutex> lock(hooksMutex);
+  beforeProcedureChange[window] = std::move(action);
+}
+
+}  // namespace standin::testing

@@ -74,6 +74,11 @@ class WindowThread {
   std::thread itsThread;
 };
 
+// Runs the action on the calling thread just before the next change of the
+// window's procedure (SetWindowLongPtrA with GWLP_WNDPROC) takes effect, as
+// another thread could get in between two steps of the caller. Once.
+void BeforeNextProcedureChange(HWND window, std::function<void()> action);
+
 // A window procedure that records every message and answers the result
 // set for its window, or DefWindowProcA's answer when none is set.
 LRESULT CALLBACK RecordingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
