@@ -3,7 +3,9 @@
 // replaced while registered and given back after.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <future>
 
 #include "LumbrixTest.h"
 
@@ -156,6 +158,49 @@ TEST_F(ListenerRegistrationTest, AWindowThatCannotBeSubclassedIsNotRegistered) {
   env->DeleteLocalRef(listener);
 
   EXPECT_TRUE(java->Collected(weak, 10000)) << "a failed registration holds the listener";
+}
+
+// Another thread's unlisten gets in between listen publishing its record and
+// replacing the procedure: the stand-in starts it at that very point and
+// gives it a moment to run. Either outcome would do: registered with
+// Lumbrix's procedure in place, or neither; never Lumbrix's procedure
+// without a registration, which answers every message with 0 and keeps it
+// from the window's own procedure.
+TEST_F(ListenerRegistrationTest, AnUnlistenBetweenPublishingAndSubclassingLeavesNoStrayProcedure) {
+  HWND window = MakeViewerWindow();
+  st::SetRecordingResult(window, 17);
+  jobject canvas = CanvasOf(window);
+  jobject listener = java->NewListener(kRecording, canvas);
+  jobject other = env->NewGlobalRef(java->NewListener(kRecording, canvas));
+  JavaVM* vm = nullptr;
+  ASSERT_EQ(env->GetJavaVM(&vm), JNI_OK);
+  std::future<void> unlisten;
+  st::BeforeNextProcedureChange(window, [&] {
+    unlisten = std::async(std::launch::async, [vm, other] {
+      JNIEnv* otherEnv = nullptr;
+      ASSERT_EQ(vm->AttachCurrentThread(reinterpret_cast<void**>(&otherEnv), nullptr), JNI_OK);
+      LumbrixCalls(otherEnv).Unlisten(other);
+      vm->DetachCurrentThread();
+    });
+    // Unless listen holds it off, it is done by then.
+    unlisten.wait_for(std::chrono::seconds(2));
+  });
+
+  lumbrix->Listen(listener);
+  ASSERT_TRUE(unlisten.valid()) << "listen replaced no procedure";
+  unlisten.wait();
+  env->DeleteGlobalRef(other);
+
+  EXPECT_EQ(SendMessageA(window, WM_USER, 0, 0), 17) << "the window's own procedure is cut off";
+  EXPECT_EQ(st::RecordedMessages(window).size(), 1u);
+  // A listen now would take Lumbrix's procedure for the window's own and
+  // call itself without end, so the test puts the window's own back first.
+  if (IsSubclassed(window)) {
+    lumbrix->Unlisten(listener);
+    if (IsSubclassed(window)) {
+      SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(st::RecordingWindowProc));
+    }
+  }
 }
 
 }  // namespace
