@@ -1,0 +1,133 @@
+// listen and unlisten on several threads while the 3D application's
+// notifications and other messages keep arriving at the window's thread:
+// no notification reaches a listener twice, an answered message reached the
+// window's own procedure once, and the registration ends in a consistent
+// state with nothing leaked. (A message that is under way to Lumbrix's
+// procedure as another thread unlistens finds no registration and is
+// answered 0; such messages are counted, not failed.) Runs the product's registry and forwarding
+// against the stand-in and a JVM double, so ThreadSanitizer sees all of it.
+#include <gtest/gtest.h>
+
+#include <standin_jawt_testing.h>
+#include <standin_testing.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "JniDouble.h"
+#include "ListenerRegistry.h"
+
+namespace {
+
+namespace st = standin::testing;
+
+constexpr LRESULT kAnswer = 4242;
+constexpr ULONG_PTR kNotification = 35969;
+constexpr auto kRunFor = std::chrono::seconds(2);
+
+std::atomic<long> theOwnProcedureCalls{0};
+
+LRESULT CALLBACK OwnProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COPYDATA || message == WM_USER) {
+    ++theOwnProcedureCalls;
+    return kAnswer;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+WNDPROC ProcedureOf(HWND window) {
+  return reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
+}
+
+TEST(RegistryRaceTest, ListenAndUnlistenRaceNotifications) {
+  jni_double::Jvm jvm;
+  jvm.AttachThisThread();
+  JNIEnv* env = jvm.env();
+
+  st::WindowThread viewerThread;
+  st::WindowOptions options;
+  options.title = "viewer canvas";
+  options.procedure = OwnProcedure;
+  HWND window = viewerThread.Create(options);
+  jni_double::Object* canvas = jvm.NewComponent();
+  st::BindComponentWindow(env, reinterpret_cast<jobject>(canvas), window);
+  std::vector<jni_double::Object*> listeners;
+  for (int i = 0; i < 4; ++i) listeners.push_back(jvm.NewListener(canvas));
+
+  std::atomic<bool> stop{false};
+  std::atomic<long> sent{0};
+  std::atomic<long> unanswered{0};
+  std::atomic<long> notifications{0};
+
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 3; ++t) {
+    threads.emplace_back([&, t] {
+      jvm.AttachThisThread();
+      std::minstd_rand random(static_cast<unsigned>(t) + 1);
+      while (!stop) {
+        auto listener = reinterpret_cast<jobject>(listeners[random() % listeners.size()]);
+        if (random() % 2 == 0) {
+          lumbrix::Listen(env, listener);
+        } else {
+          lumbrix::Unlisten(env, listener);
+        }
+      }
+    });
+  }
+  for (int t = 0; t < 2; ++t) {
+    threads.emplace_back([&, t] {
+      char text[] = "progress 50";
+      long n = 0;
+      while (!stop) {
+        DWORD_PTR answer = 0;
+        LRESULT delivered;
+        if ((n++ + t) % 3 == 0) {
+          delivered = SendMessageTimeoutA(window, WM_USER, 1, 2, SMTO_NORMAL, 20000, &answer);
+        } else {
+          COPYDATASTRUCT data{kNotification, sizeof text - 1, text};
+          delivered = SendMessageTimeoutA(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
+                                          SMTO_NORMAL, 20000, &answer);
+          ++notifications;
+        }
+        ++sent;
+        if (delivered == 0 || static_cast<LRESULT>(answer) != kAnswer) ++unanswered;
+      }
+    });
+  }
+  std::this_thread::sleep_for(kRunFor);
+  stop = true;
+  for (std::thread& thread : threads) thread.join();
+
+  ASSERT_GT(sent.load(), 0);
+  std::printf("%ld messages, %ld notifications among them; %ld answered 0\n", sent.load(),
+              notifications.load(), unanswered.load());
+  EXPECT_EQ(theOwnProcedureCalls.load(), sent.load() - unanswered.load());
+  long handled = 0;
+  for (jni_double::Object* listener : listeners) handled += listener->handled.load();
+  EXPECT_LE(handled, notifications.load()) << "notifications reached listeners more than once";
+
+  // Registered exactly when Lumbrix's procedure is in place.
+  bool registered = lumbrix::TheListenerRegistry().Contains(window);
+  bool subclassed = ProcedureOf(window) == lumbrix::ForwardingWndProc;
+  EXPECT_EQ(registered, subclassed) << "registered " << registered << ", subclassed " << subclassed;
+
+  lumbrix::Unlisten(env, reinterpret_cast<jobject>(listeners[0]));
+  EXPECT_EQ(ProcedureOf(window), OwnProcedure) << "the window's own procedure is lost";
+  EXPECT_FALSE(lumbrix::TheListenerRegistry().Contains(window));
+  DWORD_PTR answer = 0;
+  EXPECT_NE(SendMessageTimeoutA(window, WM_USER, 0, 0, SMTO_NORMAL, 20000, &answer), 0);
+  EXPECT_EQ(static_cast<LRESULT>(answer), kAnswer);
+  for (jni_double::Object* listener : listeners) EXPECT_EQ(listener->globalRefs.load(), 0);
+  EXPECT_EQ(jvm.extraGlobalRefDeletes(), 0);
+  EXPECT_EQ(jvm.liveStrings(), 0);
+  EXPECT_EQ(jvm.attached(), jvm.detached()) << "the window's thread was left attached";
+
+  st::UnbindComponentWindow(env, reinterpret_cast<jobject>(canvas));
+  EXPECT_EQ(canvas->globalRefs.load(), 0) << "a drawing surface kept its component";
+}
+
+}  // namespace
