@@ -112,7 +112,15 @@ LRESULT CALLBACK ForwardingWndProc(HWND theWindow, UINT theMessage, WPARAM theWP
                                    LPARAM theLParam) {
   ListenerRegistry& registry = TheListenerRegistry();
   ListenerRegistry::Use use;
-  if (!registry.Acquire(theWindow, use)) return 0;
+  if (!registry.Acquire(theWindow, use)) {
+    // Unregistered while this message was on its way here: it still goes to
+    // the window's own procedure.
+    WNDPROC former = registry.FormerWndProc(theWindow);
+    if (former == nullptr) return 0;
+    LRESULT result = CallWindowProcA(former, theWindow, theMessage, theWParam, theLParam);
+    if (theMessage == WM_NCDESTROY) registry.Forget(theWindow);
+    return result;
+  }
   ListenerRecord& record = *use.record;
 
   // Only notifications and releases need Java; other messages of a thread
@@ -136,6 +144,7 @@ LRESULT CALLBACK ForwardingWndProc(HWND theWindow, UINT theMessage, WPARAM theWP
     WNDPROC previous = nullptr;
     std::unique_ptr<ListenerRecord> released;
     registry.Remove(theWindow, previous, released);
+    registry.Forget(theWindow);
     ReleaseRecord(javaEnv(), std::move(released));
   }
   std::unique_ptr<ListenerRecord> last = registry.Release(&record);
@@ -147,47 +156,52 @@ void Listen(JNIEnv* theEnv, jobject theListener) {
   HWND window = ListenerWindow(theEnv, theListener);
   if (window == nullptr) return;
   ListenerRegistry& registry = TheListenerRegistry();
-  if (registry.Contains(window)) return;
+  std::unique_ptr<ListenerRecord> released;
+  {
+    std::lock_guard<std::mutex> change(registry.ChangeMutex());
+    if (registry.Contains(window)) return;
 
-  auto record = std::make_unique<ListenerRecord>();
-  theEnv->GetJavaVM(&record->itsJavaVM);
-  record->itsWindow = window;
-  record->itsPreviousWndProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
-  record->itsListener = theEnv->NewGlobalRef(theListener);
-  jobject listener = record->itsListener;
-  if (!registry.Insert(std::move(record))) {
-    theEnv->DeleteGlobalRef(listener);
-    return;
+    auto record = std::make_unique<ListenerRecord>();
+    theEnv->GetJavaVM(&record->itsJavaVM);
+    record->itsWindow = window;
+    record->itsPreviousWndProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
+    record->itsListener = theEnv->NewGlobalRef(theListener);
+    registry.Insert(std::move(record));
+    SetLastError(ERROR_SUCCESS);
+    LONG_PTR previous =
+        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ForwardingWndProc));
+    if (previous == 0 && GetLastError() != ERROR_SUCCESS) {
+      // Not subclassed (the window went away, or belongs to another
+      // process): nothing to forward, so no registration either.
+      WNDPROC unused = nullptr;
+      registry.Remove(window, unused, released);
+      registry.Forget(window);
+    } else {
+      registry.SetPreviousWndProc(window, reinterpret_cast<WNDPROC>(previous));
+    }
   }
-  SetLastError(ERROR_SUCCESS);
-  LONG_PTR previous =
-      SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ForwardingWndProc));
-  if (previous == 0 && GetLastError() != ERROR_SUCCESS) {
-    // Not subclassed (the window went away, or belongs to another process):
-    // nothing to forward, so no registration either.
-    WNDPROC unused = nullptr;
-    std::unique_ptr<ListenerRecord> released;
-    registry.Remove(window, unused, released);
-    ReleaseRecord(theEnv, std::move(released));
-    return;
-  }
-  registry.SetPreviousWndProc(window, reinterpret_cast<WNDPROC>(previous));
+  ReleaseRecord(theEnv, std::move(released));
 }
 
 void Unlisten(JNIEnv* theEnv, jobject theListener) {
   HWND window = ListenerWindow(theEnv, theListener);
   if (window == nullptr) return;
   ListenerRegistry& registry = TheListenerRegistry();
-  ListenerRegistry::Use use;
-  if (!registry.Acquire(window, use)) return;
-  // Put the window's own procedure back before the record leaves, so a
-  // message in flight still finds it.
-  SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(use.previous));
-  WNDPROC previous = nullptr;
   std::unique_ptr<ListenerRecord> released;
-  registry.Remove(window, previous, released);
+  std::unique_ptr<ListenerRecord> last;
+  {
+    std::lock_guard<std::mutex> change(registry.ChangeMutex());
+    ListenerRegistry::Use use;
+    if (!registry.Acquire(window, use)) return;
+    // Put the window's own procedure back before the record leaves, so a
+    // message in flight still finds it.
+    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(use.previous));
+    WNDPROC previous = nullptr;
+    registry.Remove(window, previous, released);
+    last = registry.Release(use.record);
+  }
   ReleaseRecord(theEnv, std::move(released));
-  ReleaseRecord(theEnv, registry.Release(use.record));
+  ReleaseRecord(theEnv, std::move(last));
 }
 
 }  // namespace lumbrix

@@ -31,6 +31,7 @@ bool ListenerRegistry::Insert(std::unique_ptr<ListenerRecord> theRecord) {
   std::lock_guard<std::mutex> lock(itsMutex);
   std::uintptr_t key = Key(theRecord->itsWindow);
   if (itsRecords.count(key) != 0) return false;
+  itsFormerWndProcs.erase(key);
   itsRecords.emplace(key, std::move(theRecord));
   return true;
 }
@@ -49,6 +50,7 @@ bool ListenerRegistry::Remove(HWND theWindow, WNDPROC& thePrevious,
   std::unique_ptr<ListenerRecord> record = std::move(it->second);
   itsRecords.erase(it);
   thePrevious = record->itsPreviousWndProc;
+  itsFormerWndProcs[Key(theWindow)] = thePrevious;
   if (record->itsUsers == 0) {
     theReleased = std::move(record);
   } else {
@@ -56,6 +58,17 @@ bool ListenerRegistry::Remove(HWND theWindow, WNDPROC& thePrevious,
     record.release();  // now owned by its last forwarding call
   }
   return true;
+}
+
+WNDPROC ListenerRegistry::FormerWndProc(HWND theWindow) {
+  std::lock_guard<std::mutex> lock(itsMutex);
+  auto it = itsFormerWndProcs.find(Key(theWindow));
+  return it != itsFormerWndProcs.end() ? it->second : nullptr;
+}
+
+void ListenerRegistry::Forget(HWND theWindow) {
+  std::lock_guard<std::mutex> lock(itsMutex);
+  itsFormerWndProcs.erase(Key(theWindow));
 }
 
 bool ListenerRegistry::Acquire(HWND theWindow, Use& theUse) {

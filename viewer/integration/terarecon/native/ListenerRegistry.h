@@ -59,6 +59,19 @@ class ListenerRegistry {
   // otherwise the last forwarding call does. False when not registered.
   bool Remove(HWND theWindow, WNDPROC& thePrevious, std::unique_ptr<ListenerRecord>& theReleased);
 
+  // The procedure a window had before it was last unregistered, for a
+  // message that was already on its way to the forwarding procedure; null
+  // when the window was never unregistered (or was registered again since).
+  WNDPROC FormerWndProc(HWND theWindow);
+  // Forgets the window entirely: it is being destroyed.
+  void Forget(HWND theWindow);
+
+  // Serialises registering and unregistering (publishing a record and
+  // installing the procedure; restoring it and removing the record), so one
+  // never runs between the two steps of the other. Held only around those
+  // steps, never while Java runs, and never by the forwarding procedure.
+  std::mutex& ChangeMutex() { return itsChangeMutex; }
+
   // Marks the record in use; false when the window is not registered.
   bool Acquire(HWND theWindow, Use& theUse);
   // Ends a use; returns the record when it was retired and this was its
@@ -66,8 +79,10 @@ class ListenerRegistry {
   std::unique_ptr<ListenerRecord> Release(ListenerRecord* theRecord);
 
  private:
+  std::mutex itsChangeMutex;
   std::mutex itsMutex;
   std::map<std::uintptr_t, std::unique_ptr<ListenerRecord>> itsRecords;
+  std::map<std::uintptr_t, WNDPROC> itsFormerWndProcs;
 };
 
 ListenerRegistry& TheListenerRegistry();
