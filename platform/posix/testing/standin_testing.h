@@ -47,8 +47,11 @@ void SetHasConsole(bool hasConsole);
 // The handlers currently registered, last registered first.
 std::vector<PHANDLER_ROUTINE> ConsoleCtrlHandlers();
 
-// Threads made by CreateThread: the stack size each was given.
+// Threads made by CreateThread: the stack size the last one was given.
 std::size_t LastThreadStackSize();
+// The exit code of a thread whose routine has returned; std::nullopt while
+// it runs or when the handle is no open thread handle.
+std::optional<DWORD> ThreadExitCode(HANDLE thread);
 
 // Where LoadLibraryA("libjvm.so") looks after the DLL directory: the JDK's
 // server folder the build was configured with.
