@@ -5,6 +5,8 @@
 //   exit N       exits with code N
 //   env NAME     writes the value of NAME (or "<unset>") to standard output
 //   sleep        sleeps for two minutes
+//   ready        writes "ready\n" to standard output at once, then sleeps for
+//                two minutes
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +26,11 @@ int main(int argc, char* argv[]) {
     std::fputs(value != nullptr ? value : "<unset>", stdout);
     return 0;
   }
-  if (std::strcmp(argv[1], "sleep") == 0) {
+  if (std::strcmp(argv[1], "sleep") == 0 || std::strcmp(argv[1], "ready") == 0) {
+    if (argv[1][0] == 'r') {
+      std::fputs("ready\n", stdout);
+      std::fflush(stdout);
+    }
     std::this_thread::sleep_for(std::chrono::minutes(2));
     return 0;
   }

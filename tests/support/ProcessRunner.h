@@ -25,6 +25,9 @@ struct ProcessRequest {
 
 struct ProcessResult {
   int exitCode = -1;
+  // The signal that ended the child (POSIX only; RunProcess throws then),
+  // 0 when it exited and exitCode holds its code.
+  int signal = 0;
   std::string standardOutput;
   std::string standardError;
 };

@@ -1,76 +1,24 @@
-// The POSIX runner: posix_spawn with pipes for standard output and error.
-#include <fcntl.h>
+// The POSIX runner: posix_spawn with pipes for standard output and error
+// (PosixChild.h), both drained here until the child closes them.
 #include <poll.h>
-#include <spawn.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <stdexcept>
 #include <thread>
 
+#include "PosixChild.h"
 #include "ProcessRunner.h"
-
-extern char** environ;
 
 namespace testsupport {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-[[noreturn]] void Fail(const std::string& what, int error) {
-  throw std::runtime_error(what + ": " + std::strerror(error));
-}
-
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd = -1) : itsFd(fd) {}
-  ~UniqueFd() { Close(); }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-
-  int Get() const { return itsFd; }
-  void Reset(int fd) {
-    Close();
-    itsFd = fd;
-  }
-  void Close() {
-    if (itsFd >= 0) ::close(itsFd);
-    itsFd = -1;
-  }
-
- private:
-  int itsFd;
-};
-
-struct Pipe {
-  UniqueFd read;
-  UniqueFd write;
-};
-
-// Both ends close on exec; the spawn's dup2 gives the child its own copy.
-void OpenPipe(Pipe& thePipe) {
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) Fail("pipe2", errno);
-  thePipe.read.Reset(fds[0]);
-  thePipe.write.Reset(fds[1]);
-}
-
-class SpawnActions {
- public:
-  SpawnActions() {
-    if (int error = posix_spawn_file_actions_init(&itsActions)) Fail("spawn actions", error);
-  }
-  ~SpawnActions() { posix_spawn_file_actions_destroy(&itsActions); }
-  SpawnActions(const SpawnActions&) = delete;
-  SpawnActions& operator=(const SpawnActions&) = delete;
-
-  posix_spawn_file_actions_t* Get() { return &itsActions; }
-
- private:
-  posix_spawn_file_actions_t itsActions;
-};
+using posix::Fail;
+using posix::Pipe;
+using posix::UniqueFd;
 
 // A started child that is killed and reaped unless it was waited for.
 class ChildGuard {
@@ -91,27 +39,6 @@ class ChildGuard {
  private:
   pid_t itsPid;
 };
-
-std::vector<std::string> ChildEnvironment(const ProcessRequest& theRequest) {
-  std::vector<std::string> entries;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    std::string text(*entry);
-    bool replaced = false;
-    for (const auto& [name, value] : theRequest.environment) {
-      if (text.compare(0, name.size() + 1, name + "=") == 0) replaced = true;
-    }
-    if (!replaced) entries.push_back(std::move(text));
-  }
-  for (const auto& [name, value] : theRequest.environment) entries.push_back(name + "=" + value);
-  return entries;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& theTexts) {
-  std::vector<char*> pointers;
-  for (std::string& text : theTexts) pointers.push_back(text.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
 
 int MillisecondsLeft(Clock::time_point theDeadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(theDeadline - Clock::now());
@@ -185,26 +112,7 @@ int AwaitExit(ChildGuard& theChild, Clock::time_point theDeadline,
 ProcessResult RunProcess(const ProcessRequest& theRequest) {
   Pipe output;
   Pipe error;
-  OpenPipe(output);
-  OpenPipe(error);
-
-  SpawnActions actions;
-  posix_spawn_file_actions_addopen(actions.Get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(actions.Get(), output.write.Get(), STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(actions.Get(), error.write.Get(), STDERR_FILENO);
-
-  std::vector<std::string> argumentTexts{theRequest.firstArgument};
-  argumentTexts.insert(argumentTexts.end(), theRequest.arguments.begin(),
-                       theRequest.arguments.end());
-  std::vector<char*> argv = Pointers(argumentTexts);
-  std::vector<std::string> environmentTexts = ChildEnvironment(theRequest);
-  std::vector<char*> envp = Pointers(environmentTexts);
-
-  pid_t pid = -1;
-  if (int spawnError = ::posix_spawn(&pid, theRequest.program.c_str(), actions.Get(), nullptr,
-                                     argv.data(), envp.data())) {
-    Fail("posix_spawn " + theRequest.program, spawnError);
-  }
+  pid_t pid = posix::Spawn(theRequest, output, error);
   ChildGuard child(pid);
   // Only the child holds the write ends now, so its exit ends the reads.
   output.write.Close();

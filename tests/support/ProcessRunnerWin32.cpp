@@ -1,61 +1,21 @@
-// The Win32 runner: CreateProcessA with pipes for standard output and error,
-// each drained by its own thread so a full pipe never stalls the child.
+// The Win32 runner: CreateProcessA with pipes for standard output and error
+// (Win32Child.h), each drained by its own thread so a full pipe never stalls
+// the child.
 #include <windows.h>
 
-#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <thread>
 
 #include "ProcessRunner.h"
-#include "WindowsCommandLine.h"
+#include "Win32Child.h"
 
 namespace testsupport {
 namespace {
 
-[[noreturn]] void Fail(const std::string& what) {
-  throw std::runtime_error(what + " failed with error " + std::to_string(GetLastError()));
-}
-
-class UniqueHandle {
- public:
-  explicit UniqueHandle(HANDLE handle = nullptr) : itsHandle(handle) {}
-  ~UniqueHandle() { Close(); }
-  UniqueHandle(const UniqueHandle&) = delete;
-  UniqueHandle& operator=(const UniqueHandle&) = delete;
-
-  HANDLE Get() const { return itsHandle; }
-  HANDLE* Out() {
-    Close();
-    return &itsHandle;
-  }
-  void Close() {
-    if (itsHandle != nullptr && itsHandle != INVALID_HANDLE_VALUE) CloseHandle(itsHandle);
-    itsHandle = nullptr;
-  }
-
- private:
-  HANDLE itsHandle;
-};
-
-SECURITY_ATTRIBUTES Inheritable() {
-  SECURITY_ATTRIBUTES attributes{};
-  attributes.nLength = sizeof attributes;
-  attributes.bInheritHandle = TRUE;
-  return attributes;
-}
-
-// The write end is inherited by the child; the read end stays here only.
-struct Pipe {
-  UniqueHandle read;
-  UniqueHandle write;
-
-  Pipe() {
-    SECURITY_ATTRIBUTES attributes = Inheritable();
-    if (!CreatePipe(read.Out(), write.Out(), &attributes, 0)) Fail("CreatePipe");
-    if (!SetHandleInformation(read.Get(), HANDLE_FLAG_INHERIT, 0)) Fail("SetHandleInformation");
-  }
-};
+using win32::Fail;
+using win32::Pipe;
+using win32::UniqueHandle;
 
 // Appends everything from a pipe to a text until the pipe is closed.
 class Reader {
@@ -99,70 +59,21 @@ class ChildGuard {
   bool itsEnded = false;
 };
 
-bool SameName(const std::string& theEntry, const std::string& theName) {
-  return theEntry.size() > theName.size() && theEntry[theName.size()] == '=' &&
-         CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, theEntry.c_str(),
-                        static_cast<int>(theName.size()), theName.c_str(),
-                        static_cast<int>(theName.size())) == CSTR_EQUAL;
-}
-
-// This process's environment with the request's variables put in; names
-// compare without regard to letter case, as Windows does.
-std::string EnvironmentBlock(const ProcessRequest& theRequest) {
-  std::string block;
-  LPCH strings = GetEnvironmentStringsA();
-  if (strings == nullptr) Fail("GetEnvironmentStringsA");
-  for (const char* entry = strings; *entry != '\0'; entry += std::strlen(entry) + 1) {
-    std::string text(entry);
-    bool replaced = false;
-    for (const auto& [name, value] : theRequest.environment) {
-      if (SameName(text, name)) replaced = true;
-    }
-    if (!replaced) block += text + '\0';
-  }
-  FreeEnvironmentStringsA(strings);
-  for (const auto& [name, value] : theRequest.environment) block += name + '=' + value + '\0';
-  block += '\0';
-  return block;
-}
-
 }  // namespace
 
 ProcessResult RunProcess(const ProcessRequest& theRequest) {
   Pipe output;
   Pipe error;
-  SECURITY_ATTRIBUTES attributes = Inheritable();
-  UniqueHandle input(CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 &attributes, OPEN_EXISTING, 0, nullptr));
-  if (input.Get() == INVALID_HANDLE_VALUE) Fail("CreateFileA NUL");
-
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = input.Get();
-  startup.hStdOutput = output.write.Get();
-  startup.hStdError = error.write.Get();
-
-  std::string commandLine = BuildWindowsCommandLine(theRequest.firstArgument, theRequest.arguments);
-  std::string environment;
-  if (!theRequest.environment.empty()) environment = EnvironmentBlock(theRequest);
-
   ProcessResult result;
   // Declared before the child so that they are joined after it is gone.
   std::optional<Reader> outputReader;
   std::optional<Reader> errorReader;
 
-  PROCESS_INFORMATION info{};
-  if (!CreateProcessA(theRequest.program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
-                      environment.empty() ? nullptr : environment.data(), nullptr, &startup,
-                      &info)) {
-    Fail("CreateProcessA " + theRequest.program);
-  }
+  PROCESS_INFORMATION info = win32::Start(theRequest, output, error);
   ChildGuard child(info);
   // Only the child holds the write ends now, so its exit ends the reads.
   output.write.Close();
   error.write.Close();
-  input.Close();
   outputReader.emplace(output.read.Get(), result.standardOutput);
   errorReader.emplace(error.read.Get(), result.standardError);
 
