@@ -2,8 +2,6 @@
 
 #include <stdexcept>
 
-#include "ProcessRunner.h"
-
 namespace doubletest {
 namespace {
 
@@ -33,15 +31,5 @@ LoadedDouble::LoadedDouble(const std::string& thePath) : itsModule(LoadLibraryA(
 }
 
 LoadedDouble::~LoadedDouble() { FreeLibrary(itsModule); }
-
-std::string PlainDoublePath() { return testsupport::PathBesideThisExecutable(JVM_DOUBLE_FILE); }
-
-std::string DoubleWithRuntimePath() {
-  return testsupport::PathBesideThisExecutable(JVM_DOUBLE_WITH_RUNTIME_FILE);
-}
-
-std::string DoubleRuntimePath() {
-  return testsupport::PathBesideThisExecutable(JVM_DOUBLE_RUNTIME_FILE);
-}
 
 }  // namespace doubletest

@@ -9,7 +9,13 @@
 
 #include <string>
 
+#include "DoubleFiles.h"
+
 namespace doubletest {
+
+using windowstest::DoubleRuntimePath;
+using windowstest::DoubleWithRuntimePath;
+using windowstest::PlainDoublePath;
 
 using CreateJavaVmFunction = jint(JNICALL*)(JavaVM**, void**, void*);
 using GetCreatedJavaVmsFunction = jint(JNICALL*)(JavaVM**, jsize, jsize*);
@@ -32,12 +38,6 @@ class LoadedDouble {
  private:
   HMODULE itsModule;
 };
-
-// The plain double as the build leaves it.
-std::string PlainDoublePath();
-// The with-runtime double and its runtime DLL.
-std::string DoubleWithRuntimePath();
-std::string DoubleRuntimePath();
 
 }  // namespace doubletest
 
