@@ -10,7 +10,8 @@
 # its private runtime, starts `launchsvc.exe -d`, waits until the double's
 # main runs, presses Ctrl-C as often as the case says (each press once the
 # previous one has reached the double), and checks the output, the record
-# and the exit code. Every wait has a limit; leftovers are killed by PID.
+# and the exit code. Every wait has a limit (together below the test's
+# timeout); leftovers are killed by PID.
 #
 # Cases:
 #   once        wait-for-cleanup, one press
@@ -114,10 +115,10 @@ wait_for 10 find_program || { fail "no launchsvc.exe process of $root"; exit 1; 
 for press in $(seq "$presses"); do
   kill -INT "$program"
   if [ "$scenario" != no-cleanup ]; then
-    wait_for 30 cleanups_reached "$press" || { fail "press $press reached no cleanup()"; exit 1; }
+    wait_for 20 cleanups_reached "$press" || { fail "press $press reached no cleanup()"; exit 1; }
   fi
 done
-wait_for 30 ended || { fail "launchsvc did not end within 30 s of the last press"; exit 1; }
+wait_for 20 ended || { fail "launchsvc did not end within 20 s of the last press"; exit 1; }
 wait "$started"
 exit_code=$?
 
