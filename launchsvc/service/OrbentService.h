@@ -46,8 +46,15 @@ class OrbentService {
   int StopService();
   int RemoveService();
 
+  // The service's run under the control manager, on the service thread.
+  int RunService(DWORD theArgc, LPSTR* theArgv);
+  int StartService(DWORD theArgc, LPSTR* theArgv);
+
   // Reports a state to the service control manager; nothing in debug mode.
   int ReportServiceStatus(DWORD theState, DWORD theExitCode, DWORD theWaitHint);
+  // The same with a service-specific exit code, for a failed start.
+  int ReportServiceStatus(DWORD theState, DWORD theExitCode, DWORD theWaitHint,
+                          DWORD theServiceSpecificExitCode);
 
   // The Java application host.
   int StartJavaService(int theArgc, char* theArgv[]);
