@@ -1,5 +1,6 @@
 #include "ConsoleRun.h"
 
+#include <cctype>
 #include <cstdlib>
 
 namespace scenarios {
@@ -20,6 +21,18 @@ void ForgetJvmOptionVariables() {
   for (const char* name : {"JAVA_TOOL_OPTIONS", "_JAVA_OPTIONS", "JDK_JAVA_OPTIONS"}) {
     ::unsetenv(name);
   }
+}
+
+// "[" uptime "s][warning][" tags "] " text: the JVM's default decorations.
+bool IsJvmWarningLine(const std::string& theLine) {
+  std::size_t uptimeEnd = theLine.find("s][warning][");
+  if (theLine.empty() || theLine[0] != '[' || uptimeEnd == std::string::npos || uptimeEnd < 2) {
+    return false;
+  }
+  for (std::size_t i = 1; i < uptimeEnd; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(theLine[i])) && theLine[i] != '.') return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -52,7 +65,9 @@ bool ConsoleRun::WaitForOutput(const std::string& theText, std::chrono::millisec
 
 std::optional<testsupport::ProcessResult> ConsoleRun::WaitForEnd(
     std::chrono::milliseconds theTimeout) {
-  return itsProcess->WaitForExit(theTimeout);
+  std::optional<testsupport::ProcessResult> end = itsProcess->WaitForExit(theTimeout);
+  if (end) end->standardOutput = WithoutJvmWarnings(end->standardOutput);
+  return end;
 }
 
 std::filesystem::path ConsoleRun::LogFile() const {
@@ -71,6 +86,19 @@ std::size_t Occurrences(const std::string& theWhole, const std::string& theText)
     ++count;
   }
   return count;
+}
+
+std::string WithoutJvmWarnings(const std::string& theOutput) {
+  std::string kept;
+  std::size_t start = 0;
+  while (start < theOutput.size()) {
+    std::size_t end = theOutput.find('\n', start);
+    std::size_t next = end == std::string::npos ? theOutput.size() : end + 1;
+    std::string line = theOutput.substr(start, next - start);
+    if (!IsJvmWarningLine(line)) kept += line;
+    start = next;
+  }
+  return kept;
 }
 
 bool EndsWith(const std::string& theWhole, const std::string& theEnd) {

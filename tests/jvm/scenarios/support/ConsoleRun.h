@@ -51,7 +51,10 @@ class ConsoleRun {
   // Waits until standard output holds theText.
   bool WaitForOutput(const std::string& theText, std::chrono::milliseconds theTimeout = kPatience);
   // Waits for the end of the run; std::nullopt when it still runs after
-  // the timeout (it is killed with this object).
+  // the timeout (it is killed with this object). Standard output comes
+  // without the JVM's own warning lines ("[0.002s][warning][perf,memops]
+  // ..."): they tell of the machine, such as another process's lock on a
+  // /tmp/hsperfdata file, not of the program.
   std::optional<testsupport::ProcessResult> WaitForEnd(
       std::chrono::milliseconds theTimeout = kPatience);
 
@@ -69,6 +72,8 @@ class ConsoleRun {
 
 // How many times theText occurs in theWhole.
 std::size_t Occurrences(const std::string& theWhole, const std::string& theText);
+// theOutput without the lines the JVM's unified logging writes for warnings.
+std::string WithoutJvmWarnings(const std::string& theOutput);
 // Whether theWhole ends with theEnd.
 bool EndsWith(const std::string& theWhole, const std::string& theEnd);
 
