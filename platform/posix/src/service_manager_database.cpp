@@ -251,4 +251,9 @@ void AddServiceRegistration(const ServiceRegistration& registration) {
   });
 }
 
+void UseServiceDatabaseFile(std::optional<std::string> path) {
+  scm::ReadEnvironmentOnce();
+  scm::UseDatabaseFile(std::move(path));
+}
+
 }  // namespace standin::testing

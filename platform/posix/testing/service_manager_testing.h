@@ -103,6 +103,9 @@ struct ServiceRegistration {
 std::optional<ServiceRegistration> FindServiceRegistration(const std::string& name);
 // Puts a registration into the database, replacing one of the same name.
 void AddServiceRegistration(const ServiceRegistration& registration);
+// Keeps the database in this file from now on (what is in it counts), as
+// STANDIN_SCM_DATABASE does for a whole process; none: in memory, empty.
+void UseServiceDatabaseFile(std::optional<std::string> path);
 
 // -------------------------------------------------------------- the answers
 
