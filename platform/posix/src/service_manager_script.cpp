@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "service_manager.h"
@@ -46,12 +47,24 @@ bool Number(const std::string& text, DWORD& value) {
 }
 
 bool State(const std::string& text, DWORD& state) {
-  if (text == "registered") return state = st::kOnceRegistered, true;
-  if (text == "stopped") return state = SERVICE_STOPPED, true;
-  if (text == "start-pending") return state = SERVICE_START_PENDING, true;
-  if (text == "stop-pending") return state = SERVICE_STOP_PENDING, true;
-  if (text == "running") return state = SERVICE_RUNNING, true;
+  static const std::pair<const char*, DWORD> kNames[] = {{"registered", st::kOnceRegistered},
+                                                         {"stopped", SERVICE_STOPPED},
+                                                         {"start-pending", SERVICE_START_PENDING},
+                                                         {"stop-pending", SERVICE_STOP_PENDING},
+                                                         {"running", SERVICE_RUNNING}};
+  for (const auto& name : kNames) {
+    if (text == name.first) {
+      state = name.second;
+      return true;
+    }
+  }
   return Number(text, state);
+}
+
+// A refusal: the reason for the message, and false.
+bool Refuse(std::string& why, const char* reason) {
+  why = reason;
+  return false;
 }
 
 struct FunctionFailure {
@@ -73,10 +86,12 @@ struct ParsedScript {
 };
 
 bool ParseItem(const std::string& item, ParsedScript& script, std::string& why) {
-  if (item == "dispatch") return script.dispatch = true;
-  if (item == "short-sleeps") return script.shortSleeps = true;
+  if (item == "dispatch" || item == "short-sleeps") {
+    (item == "dispatch" ? script.dispatch : script.shortSleeps) = true;
+    return true;
+  }
   std::size_t equals = item.find('=');
-  if (equals == std::string::npos) return why = "unknown item", false;
+  if (equals == std::string::npos) return Refuse(why, "unknown item");
   std::string key = item.substr(0, equals);
   std::string value = item.substr(equals + 1);
   st::DispatchScript& dispatch = script.dispatchScript;
@@ -92,49 +107,49 @@ bool ParseItem(const std::string& item, ParsedScript& script, std::string& why) 
     st::ScriptedControl control;
     if (parts.size() < 2 || !Number(parts[0], control.control) ||
         !State(parts[1], control.afterState)) {
-      return why = "control=CODE@TRIGGER[@LINE] expected", false;
+      return Refuse(why, "control=CODE@TRIGGER[@LINE] expected");
     }
     if (parts.size() == 3) control.awaitLine = parts[2];
     dispatch.controls.push_back(control);
   } else if (key == "dispatch-fails" || key == "register-fails") {
-    if (!Number(value, number)) return why = "a number expected", false;
+    if (!Number(value, number)) return Refuse(why, "a number expected");
     (key == "dispatch-fails" ? dispatch.dispatcherError : dispatch.registrationError) = number;
   } else if (key == "report-fails") {
     std::vector<std::string> parts = Split(value, ':');
     if (parts.size() != 2 || !State(parts[0], dispatch.failedReportState) ||
         !Number(parts[1], dispatch.reportError)) {
-      return why = "report-fails=STATE:CODE expected", false;
+      return Refuse(why, "report-fails=STATE:CODE expected");
     }
   } else if (key == "limit-ms") {
-    if (!Number(value, number)) return why = "a number expected", false;
+    if (!Number(value, number)) return Refuse(why, "a number expected");
     dispatch.limit = std::chrono::milliseconds(number);
   } else if (key == "fail") {
     std::vector<std::string> parts = Split(value, ':');
     DWORD after = 0;
     if (parts.size() < 2 || parts.size() > 3 || parts[0].empty() || !Number(parts[1], number) ||
         (parts.size() == 3 && !Number(parts[2], after))) {
-      return why = "fail=FUNCTION:CODE[:AFTER] expected", false;
+      return Refuse(why, "fail=FUNCTION:CODE[:AFTER] expected");
     }
     script.failures.push_back({parts[0], number, after});
     return true;
   } else if (key == "control-reports") {
-    if (!State(value, number)) return why = "a state expected", false;
+    if (!State(value, number)) return Refuse(why, "a state expected");
     script.controlReport = number;
     return true;
   } else if (key == "query") {
     for (const std::string& part : Split(value, ',')) {
-      if (!State(Trimmed(part), number)) return why = "states expected", false;
+      if (!State(Trimmed(part), number)) return Refuse(why, "states expected");
       script.queryStates.push_back(number);
     }
     script.queryScripted = true;
     return true;
   } else if (key == "query-then-fails") {
-    if (!Number(value, number)) return why = "a number expected", false;
+    if (!Number(value, number)) return Refuse(why, "a number expected");
     script.queryFailure = number;
     script.queryScripted = true;
     return true;
   } else {
-    return why = "unknown item", false;
+    return Refuse(why, "unknown item");
   }
   // Every dispatch item means the process was started by the manager.
   script.dispatch = true;
