@@ -39,7 +39,10 @@ class OrbentService {
   Logger* GetLogger() const { return itsLogger; }
   const char* GetServiceName() const { return itsServiceName; }
   const char* GetDisplayName() const { return itsDisplayName; }
-  DWORD GetCurrentState() const { return itsServiceStatus.dwCurrentState; }
+  DWORD GetCurrentState() const {
+    std::lock_guard<std::mutex> lock(itsStatusMutex);
+    return itsServiceStatus.dwCurrentState;
+  }
 
   // Service installation and removal.
   int InstallService();
@@ -60,6 +63,9 @@ class OrbentService {
   int StartJavaService(int theArgc, char* theArgv[]);
   int DebugService(int theArgc, char* theArgv[]);
   int StopJavaService();
+  // Waits, at most theMilliseconds, until a stop request can reach the Java
+  // class: its main class looked up, or the service stopped.
+  void WaitForJavaClass(DWORD theMilliseconds);
   int PrintProcessInfo();
 
   // Gives a console control event's thread the record for the length of its
@@ -98,7 +104,7 @@ class OrbentService {
 
   // Makes the fill and send of one status report a unit against reports
   // from other threads.
-  std::mutex itsStatusMutex;
+  mutable std::mutex itsStatusMutex;
 
  private:
   OrbentService() = default;

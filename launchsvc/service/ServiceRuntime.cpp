@@ -39,6 +39,10 @@ class ServiceThreadEnd {
 
 ServiceThreadEnd serviceThreadEnd;
 
+// How long a stop request waits for the Java class: well inside the time a
+// control handler has to answer.
+constexpr DWORD kStopWaitForClassMs = 20000;
+
 void Debug(Logger& log, const char* text) {
   log.BeginLine(LOG_DEBUG).Append(text).EndLine(LOG_DEBUG);
 }
@@ -168,6 +172,10 @@ void WINAPI ServiceControlHandler(DWORD theControlCode) {
         .Append("Trying to set the sevice status to SERVICE_STOP_PENDING...")
         .EndLine(LOG_DEBUG);
     record->ReportServiceStatus(SERVICE_STOP_PENDING, 0, 90000);
+    // The control manager may send the stop as soon as RUNNING is reported,
+    // before the application thread has found the class whose cleanup() asks
+    // it to end; a stop that reached nothing would leave the service running.
+    record->WaitForJavaClass(kStopWaitForClassMs);
     Debug(log, "Trying to stop Java service by calling OrbentService::StopJavaService()...");
     log.BeginLine(LOG_INFO)
         .Append("Stopping Service \"")
