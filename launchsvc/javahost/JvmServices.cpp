@@ -42,6 +42,7 @@ void JvmServices::invokeMain(JNIEnv* theEnv, const char* theClassName, jobjectAr
   jclass global =
       mainClass != nullptr ? static_cast<jclass>(theEnv->NewGlobalRef(mainClass)) : nullptr;
   itsMainClass.store(global, std::memory_order_release);
+  SettleMainClass();
   if (mainClass == nullptr) {
     std::fprintf(stderr, "\nJvmServices::invokeMain: Can't find class %s", theClassName);
     std::fflush(stderr);
@@ -76,6 +77,7 @@ DWORD WINAPI AppThreadMain(LPVOID theParams) {
   jint attached = vm->AttachCurrentThread(reinterpret_cast<void**>(&env), &attachArgs);
   if (attached < 0) {
     std::fprintf(stderr, "Attach of %s thread failed\n", params->GetClassName());
+    services->SettleMainClass();
     return static_cast<DWORD>(attached);
   }
   jobjectArray arguments =

@@ -36,10 +36,15 @@ class JvmServices {
   // Null until the application thread has found the class; read from other
   // threads, so stored once with release order.
   jclass GetMainClass() const { return itsMainClass.load(std::memory_order_acquire); }
+  // Whether the application thread is past its look-up of the main class
+  // (found or not), or will never get there.
+  bool MainClassSettled() const { return itsMainClassSettled.load(std::memory_order_acquire); }
+  void SettleMainClass() { itsMainClassSettled.store(true, std::memory_order_release); }
 
  private:
   JavaVM* itsJavaVM = nullptr;
   std::atomic<jclass> itsMainClass{nullptr};
+  std::atomic<bool> itsMainClassSettled{false};
 };
 
 // The Java application thread: attaches, runs main, detaches.

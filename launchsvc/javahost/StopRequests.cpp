@@ -68,6 +68,15 @@ int OrbentService::StopJavaService() {
   return 1;
 }
 
+void OrbentService::WaitForJavaClass(DWORD theMilliseconds) {
+  constexpr DWORD kStep = 20;
+  for (DWORD waited = 0; waited < theMilliseconds; waited += kStep) {
+    if (itsJvmServices != nullptr && itsJvmServices->MainClassSettled()) return;
+    if (GetCurrentState() == SERVICE_STOPPED) return;
+    Sleep(kStep);
+  }
+}
+
 int OrbentService::PrintProcessInfo() {
   AttachedThread thread(itsJvmServices);
   JNIEnv* env = thread.env();

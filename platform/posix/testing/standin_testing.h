@@ -28,10 +28,14 @@ std::string DefaultLocalAppDataLow();
 // SetDllDirectoryA: the directory last set, empty when none.
 std::string DllDirectory();
 
-// SetServiceStatus: every report in order, and the result the next ones get.
+// SetServiceStatus: every report in order with the result it got, and the
+// result the next ones get. The service control manager's own test API is
+// in service_manager_testing.h.
 struct ServiceStatusReport {
   SERVICE_STATUS_HANDLE handle;
   SERVICE_STATUS status;
+  BOOL result = TRUE;
+  DWORD error = ERROR_SUCCESS;  // the last error of a refused report
 };
 std::vector<ServiceStatusReport> ServiceStatusReports();
 void ClearServiceStatusReports();
@@ -69,5 +73,7 @@ std::optional<DWORD> ThreadExitCode(HANDLE thread);
 std::string ConfiguredJvmDirectory();
 
 }  // namespace standin::testing
+
+#include "service_manager_testing.h"
 
 #endif

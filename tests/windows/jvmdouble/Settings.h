@@ -28,7 +28,8 @@ struct Settings {
   std::chrono::milliseconds waitLimit;
 };
 
-// The value of a variable as Windows holds it (UTF-16); none when unset.
+// The value of a variable as Windows holds it (UTF-16); when it is unset,
+// the value jvm_double.scenario beside the DLL gives it; none otherwise.
 std::optional<std::wstring> EnvironmentText(const wchar_t* theName);
 
 // Reads JVM_DOUBLE_SCENARIO, JVM_DOUBLE_PROC_INFO and JVM_DOUBLE_WAIT_MS;
