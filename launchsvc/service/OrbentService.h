@@ -39,18 +39,50 @@ class OrbentService {
   Logger* GetLogger() const { return itsLogger; }
   const char* GetServiceName() const { return itsServiceName; }
   const char* GetDisplayName() const { return itsDisplayName; }
-  DWORD GetCurrentState() const { return itsServiceStatus.dwCurrentState; }
+  DWORD GetCurrentState() const {
+    std::lock_guard<std::mutex> lock(itsStatusMutex);
+    return itsServiceStatus.dwCurrentState;
+  }
 
   // Service installation and removal.
   int InstallService();
   int StopService();
   int RemoveService();
 
+  // The service's run under the control manager, on the service thread.
+  int RunService(DWORD theArgc, LPSTR* theArgv);
+  int StartService(DWORD theArgc, LPSTR* theArgv);
+
   // Reports a state to the service control manager; nothing in debug mode.
   int ReportServiceStatus(DWORD theState, DWORD theExitCode, DWORD theWaitHint);
+  // The same with a service-specific exit code, for a failed start.
+  int ReportServiceStatus(DWORD theState, DWORD theExitCode, DWORD theWaitHint,
+                          DWORD theServiceSpecificExitCode);
 
-  // The console run.
+  // The Java application host.
+  int StartJavaService(int theArgc, char* theArgv[]);
   int DebugService(int theArgc, char* theArgv[]);
+  int StopJavaService();
+  // Waits, at most theMilliseconds, until a stop request can reach the Java
+  // class: its main class looked up, or the service stopped.
+  void WaitForJavaClass(DWORD theMilliseconds);
+  int PrintProcessInfo();
+
+  // Gives a console control event's thread the record for the length of its
+  // work, or nothing once DestroyInstance has begun; DestroyInstance waits
+  // for the leases given out before it.
+  class EventLease {
+   public:
+    EventLease();
+    ~EventLease();
+    EventLease(const EventLease&) = delete;
+    EventLease& operator=(const EventLease&) = delete;
+    explicit operator bool() const { return itsRecord != nullptr; }
+    OrbentService* operator->() const { return itsRecord; }
+
+   private:
+    OrbentService* itsRecord;
+  };
 
   char* itsServiceName = nullptr;
   char* itsDisplayName = nullptr;
@@ -72,7 +104,7 @@ class OrbentService {
 
   // Makes the fill and send of one status report a unit against reports
   // from other threads.
-  std::mutex itsStatusMutex;
+  mutable std::mutex itsStatusMutex;
 
  private:
   OrbentService() = default;

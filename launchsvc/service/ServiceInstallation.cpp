@@ -1,32 +1,269 @@
+// Installing, updating, stopping and removing the service's registration.
+#include <string>
+
+#include "ErrorText.h"
 #include "OrbentService.h"
+#include "StartUp.h"
 
 namespace {
 
-void LogUnavailable(const char* what) {
-  Logger* log = OrbentService::Instance()->GetLogger();
-  if (log == nullptr) return;
-  log->BeginLine(LOG_ERROR)
-      .Append(what)
-      .Append(" is not available in this build.")
-      .EndLine(LOG_ERROR);
+// A control-manager handle, closed when it goes out of scope. Declared in
+// the order manager, then service, so the service handle closes first.
+class ServiceHandle {
+ public:
+  explicit ServiceHandle(SC_HANDLE handle = nullptr) : itsHandle(handle) {}
+  ~ServiceHandle() {
+    if (itsHandle != nullptr) CloseServiceHandle(itsHandle);
+  }
+  ServiceHandle(const ServiceHandle&) = delete;
+  ServiceHandle& operator=(const ServiceHandle&) = delete;
+
+  SC_HANDLE get() const { return itsHandle; }
+  explicit operator bool() const { return itsHandle != nullptr; }
+
+ private:
+  SC_HANDLE itsHandle;
+};
+
+// No dependencies: an empty list, ended by two NUL bytes.
+constexpr char kNoDependencies[2] = {'\0', '\0'};
+
+const char* OrNull(const char* text) { return text != nullptr ? text : "null"; }
+
+void Debug(Logger& log, const char* text) {
+  log.BeginLine(LOG_DEBUG).Append(text).EndLine(LOG_DEBUG);
+}
+
+// One ERROR line: the sentence, the failed function, and the system's text
+// for the last error.
+void Error(Logger& log, const char* sentence, const char* failedCall) {
+  char errorText[512];
+  GetErrorText(GetLastError(), errorText, sizeof errorText);
+  log.BeginLine(LOG_ERROR).Append(sentence).Append(failedCall).Append(errorText).EndLine(LOG_ERROR);
+}
+
+// INFO "Service \"D\" (N)" + outcome.
+void ServiceInfo(Logger& log, const OrbentService& record, const char* outcome) {
+  log.BeginLine(LOG_INFO)
+      .Append("Service \"")
+      .Append(record.itsDisplayName)
+      .Append("\" (")
+      .Append(record.itsServiceName)
+      .Append(outcome)
+      .EndLine(LOG_INFO);
+}
+
+// The registration trace line; the password is never written.
+void RegistrationTrace(Logger& log, const OrbentService& record, const char* action,
+                       const std::string& modulePath, const char* call) {
+  log.BeginLine(LOG_DEBUG)
+      .Append(action)
+      .Append(": Service Name = ")
+      .Append(OrNull(record.itsServiceName))
+      .Append(", Display Name = ")
+      .Append(OrNull(record.itsDisplayName))
+      .Append(", Start Type = ")
+      .AppendUnsigned(record.itsStartType)
+      .Append(", Module Path = ")
+      .Append(modulePath.c_str())
+      .Append(", Logon Account Name = ")
+      .Append(OrNull(record.itsAccountName))
+      .Append(", Password = [Hiden] by calling ")
+      .Append(call)
+      .Append("()...")
+      .EndLine(LOG_DEBUG);
+}
+
+SC_HANDLE OpenManager(Logger& log) {
+  Debug(log, "Trying to open Service Control Manager by calling OpenSCManager()...");
+  SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+  if (manager == nullptr) Error(log, "Failed to open SCM. ", "OpenSCManager() failed: ");
+  return manager;
+}
+
+SC_HANDLE OpenTheService(Logger& log, SC_HANDLE manager, const char* name) {
+  log.BeginLine(LOG_DEBUG)
+      .Append("Trying to open service ")
+      .Append(name)
+      .Append(" by calling OpenService()...")
+      .EndLine(LOG_DEBUG);
+  SC_HANDLE service = OpenServiceA(manager, name, SERVICE_ALL_ACCESS);
+  if (service == nullptr) Error(log, "Failed to open service. ", "OpenService() failed: ");
+  return service;
 }
 
 }  // namespace
 
-// PLACEHOLDER: installation is not built yet; it logs that and fails.
 int OrbentService::InstallService() {
-  LogUnavailable("Service installation");
-  return 0;
+  Logger& log = *GetLogger();
+  Debug(log, "Entering OrbentService::InstallService()...");
+  Debug(log,
+        "Trying to get the filename of the service executable (this program) by calling "
+        "GetModuleFileName()...");
+  // The whole path, however long: a cut path would register the wrong image.
+  std::string modulePath = GetExecutablePath();
+  if (modulePath.empty()) {
+    Error(log, "Failed to get the filename of this service executable. ",
+          "GetModuleFileName() failed: ");
+    return 0;
+  }
+  log.BeginLine(LOG_DEBUG)
+      .Append("The path of the service executable is ")
+      .Append(modulePath.c_str())
+      .EndLine(LOG_DEBUG);
+  // Quoted, so the control manager takes the whole path even with blanks.
+  std::string imagePath = "\"" + modulePath + "\"";
+
+  ServiceHandle manager(OpenManager(log));
+  if (!manager) return 0;
+
+  RegistrationTrace(log, *this, "Trying to create service", modulePath, "CreateService");
+  ServiceHandle service(CreateServiceA(manager.get(), itsServiceName, itsDisplayName,
+                                       SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS, itsStartType,
+                                       SERVICE_ERROR_NORMAL, imagePath.c_str(), nullptr, nullptr,
+                                       kNoDependencies, itsAccountName, itsPassword));
+  if (service) {
+    ServiceInfo(log, *this, ") is successfully created.");
+    Debug(log, "Exiting OrbentService::InstallService()...");
+    return 1;
+  }
+  if (GetLastError() != ERROR_SERVICE_EXISTS) {
+    Error(log, "Failed to create service. ", "CreateService() failed: ");
+    return 0;
+  }
+
+  ServiceInfo(log, *this, ") already exists.");
+  ServiceHandle existing(OpenTheService(log, manager.get(), itsServiceName));
+  if (!existing) return 0;
+  RegistrationTrace(log, *this, "Trying to update service", modulePath, "ChangeServiceConfig");
+  if (!ChangeServiceConfigA(existing.get(), SERVICE_WIN32_OWN_PROCESS, itsStartType,
+                            SERVICE_ERROR_NORMAL, imagePath.c_str(), nullptr, nullptr,
+                            kNoDependencies, itsAccountName, itsPassword, itsDisplayName)) {
+    Error(log, "Failed to update service configuration. ", "ChangeServiceConfig() failed: ");
+    return 0;
+  }
+  ServiceInfo(log, *this, ") is successfully updated.");
+  Debug(log, "Exiting OrbentService::InstallService()...");
+  return 1;
 }
 
-// PLACEHOLDER: stopping through the control manager is not built yet.
 int OrbentService::StopService() {
-  LogUnavailable("Stopping the service");
+  Logger& log = *GetLogger();
+  Debug(log, "Entering OrbentService::StopService()...");
+  ServiceHandle manager(OpenManager(log));
+  if (!manager) return 0;
+  ServiceHandle service(OpenTheService(log, manager.get(), itsServiceName));
+  if (!service) return 0;
+
+  log.BeginLine(LOG_DEBUG)
+      .Append("Trying to stop service ")
+      .Append(itsServiceName)
+      .Append(" by calling ControlService()...")
+      .EndLine(LOG_DEBUG);
+  SERVICE_STATUS status{};
+  if (!ControlService(service.get(), SERVICE_CONTROL_STOP, &status)) {
+    if (GetLastError() == ERROR_SERVICE_NOT_ACTIVE) {
+      ServiceInfo(log, *this, ") is not started.");
+      Debug(log, "Exiting OrbentService::StopService()...");
+      return 1;
+    }
+    char errorText[512];
+    GetErrorText(GetLastError(), errorText, sizeof errorText);
+    log.BeginLine(LOG_ERROR)
+        .Append("Failed to stop service \"")
+        .Append(itsDisplayName)
+        .Append("\" (")
+        .Append(itsServiceName)
+        .Append("). ")
+        .Append("ControlService() failed: ")
+        .Append(errorText)
+        .EndLine(LOG_ERROR);
+    return 0;
+  }
+
+  log.BeginLine(LOG_INFO)
+      .Append("Stopping service ")
+      .Append(itsServiceName)
+      .Append("...")
+      .EndLine(LOG_INFO);
+  Sleep(500);
+  log.BeginLine(LOG_DEBUG)
+      .Append("Try to query service status for ")
+      .Append(itsServiceName)
+      .Append(" by calling QueryServiceStatus()...")
+      .EndLine(LOG_DEBUG);
+  // The last state obtained decides: a failed query keeps the one before.
+  DWORD state = status.dwCurrentState;
+  SERVICE_STATUS queried{};
+  while (QueryServiceStatus(service.get(), &queried)) {
+    state = queried.dwCurrentState;
+    if (state != SERVICE_STOP_PENDING) {
+      log.BeginLine(LOG_DEBUG)
+          .Append("The service status is ")
+          .AppendUnsigned(state)
+          .EndLine(LOG_DEBUG);
+      break;
+    }
+    Debug(log, "The service status is still SERVICE_STOP_PENDING.");
+    log.BeginLine(LOG_INFO)
+        .Append("Stopping service ")
+        .Append(itsServiceName)
+        .Append("...")
+        .EndLine(LOG_INFO);
+    Sleep(1000);
+  }
+
+  if (state == SERVICE_STOPPED) {
+    ServiceInfo(log, *this, ") is stopped.");
+    Debug(log, "Exiting OrbentService::StopService()...");
+    return 1;
+  }
+  log.BeginLine(LOG_ERROR)
+      .Append("Failed to stop service \"")
+      .Append(itsDisplayName)
+      .Append("\" (")
+      .Append(itsServiceName)
+      .Append("). Service status is ")
+      .AppendUnsigned(state)
+      .Append(".")
+      .EndLine(LOG_ERROR);
   return 0;
 }
 
-// PLACEHOLDER: removal is not built yet; it logs that and fails.
 int OrbentService::RemoveService() {
-  LogUnavailable("Service removal");
-  return 0;
+  Logger& log = *GetLogger();
+  Debug(log, "Entering OrbentService::RemoveService()...");
+  log.BeginLine(LOG_DEBUG)
+      .Append("Trying to stop service ")
+      .Append(itsServiceName)
+      .Append(" by calling StopService()...")
+      .EndLine(LOG_DEBUG);
+  if (StopService() == 0) return 0;
+
+  ServiceHandle manager(OpenManager(log));
+  if (!manager) return 0;
+  ServiceHandle service(OpenTheService(log, manager.get(), itsServiceName));
+  if (!service) return 0;
+  log.BeginLine(LOG_DEBUG)
+      .Append("Trying to delete service ")
+      .Append(itsServiceName)
+      .Append(" by calling DeleteService()...")
+      .EndLine(LOG_DEBUG);
+  if (!DeleteService(service.get())) {
+    char errorText[512];
+    GetErrorText(GetLastError(), errorText, sizeof errorText);
+    log.BeginLine(LOG_ERROR)
+        .Append("Service \"")
+        .Append(itsDisplayName)
+        .Append("\" (")
+        .Append(itsServiceName)
+        .Append(") failed to be removed. ")
+        .Append("DeleteService() failed: ")
+        .Append(errorText)
+        .EndLine(LOG_ERROR);
+    return 0;
+  }
+  ServiceInfo(log, *this, ") is removed.");
+  Debug(log, "Exiting OrbentService::RemoveService()...");
+  return 1;
 }

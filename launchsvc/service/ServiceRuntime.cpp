@@ -1,15 +1,206 @@
 #include "ServiceRuntime.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+
+#include "ErrorText.h"
 #include "OrbentService.h"
 
-// PLACEHOLDER: the service runtime is not built yet. Until it is, running
-// without arguments logs that and fails.
-int RunDispatcher() {
-  Logger* log = OrbentService::Instance()->GetLogger();
-  if (log != nullptr) {
-    log->BeginLine(LOG_ERROR)
-        .Append("The service runtime is not available in this build.")
-        .EndLine(LOG_ERROR);
+namespace {
+
+// The service thread writes its closing lines after SERVICE_STOPPED, when
+// the dispatcher may already have returned; the end of the run waits for
+// them so the record and its logger outlive every line.
+class ServiceThreadEnd {
+ public:
+  void Started() {
+    std::lock_guard<std::mutex> lock(itsMutex);
+    itsRunning = true;
   }
+  void Finished() {
+    std::lock_guard<std::mutex> lock(itsMutex);
+    itsRunning = false;
+    itsFinished.notify_all();
+  }
+  // Bounded: a service thread that hangs after reporting SERVICE_STOPPED
+  // must not keep the process alive for ever.
+  void WaitForFinish() {
+    std::unique_lock<std::mutex> lock(itsMutex);
+    itsFinished.wait_for(lock, std::chrono::seconds(30), [this] { return !itsRunning; });
+  }
+
+ private:
+  std::mutex itsMutex;
+  std::condition_variable itsFinished;
+  bool itsRunning = false;
+};
+
+ServiceThreadEnd serviceThreadEnd;
+
+// How long a stop request waits for the Java class: well inside the time a
+// control handler has to answer.
+constexpr DWORD kStopWaitForClassMs = 20000;
+
+void Debug(Logger& log, const char* text) {
+  log.BeginLine(LOG_DEBUG).Append(text).EndLine(LOG_DEBUG);
+}
+
+}  // namespace
+
+int RunDispatcher() {
+  OrbentService* record = OrbentService::Instance();
+  Logger& log = *record->GetLogger();
+  SERVICE_TABLE_ENTRYA table[2] = {{record->itsServiceName, ServiceMain}, {nullptr, nullptr}};
+
+  log.BeginLine(LOG_INFO)
+      .Append("Starting Service \"")
+      .Append(record->itsDisplayName)
+      .Append("\" (")
+      .Append(record->itsServiceName)
+      .Append(")...")
+      .EndLine(LOG_INFO);
+  if (StartServiceCtrlDispatcherA(table) != 0) {
+    serviceThreadEnd.WaitForFinish();
+    return 1;
+  }
+  char errorText[512];
+  GetErrorText(GetLastError(), errorText, sizeof errorText);
+  log.BeginLine(LOG_ERROR)
+      .Append("Failed to run service. StartServiceCtrlDispatcher() failed: ")
+      .Append(errorText)
+      .EndLine(LOG_ERROR);
   return 0;
+}
+
+void WINAPI ServiceMain(DWORD theArgc, LPSTR* theArgv) {
+  serviceThreadEnd.Started();
+  OrbentService* record = OrbentService::Instance();
+  int level = LOG_INFO;
+  for (DWORD i = 1; i < theArgc; ++i) {
+    if (theArgv[i] != nullptr && std::strcmp(theArgv[i], "-debug") == 0) {
+      level = LOG_DEBUG;
+      break;
+    }
+  }
+  record->GetLogger()->SetLevel(level);
+  record->RunService(theArgc, theArgv);
+  serviceThreadEnd.Finished();
+}
+
+int OrbentService::RunService(DWORD theArgc, LPSTR* theArgv) {
+  Logger& log = *GetLogger();
+  Debug(log, "Entering OrbentService::RunService()...");
+  log.BeginLine(LOG_DEBUG)
+      .Append("Registering service control handler for service ")
+      .Append(itsServiceName)
+      .Append(" by calling RegisterServiceCtrlHandler()...")
+      .EndLine(LOG_DEBUG);
+  itsStatusHandle = RegisterServiceCtrlHandlerA(itsServiceName, ServiceControlHandler);
+  if (itsStatusHandle == nullptr) {
+    char errorText[512];
+    GetErrorText(GetLastError(), errorText, sizeof errorText);
+    log.BeginLine(LOG_ERROR)
+        .Append("Failed to register service control handler. ")
+        .Append("RegisterServiceCtrlHandler() failed: ")
+        .Append(errorText)
+        .EndLine(LOG_ERROR);
+    return 0;
+  }
+  log.BeginLine(LOG_DEBUG)
+      .Append("Setting service status to SERVICE_START_PENDING for service ")
+      .Append(itsServiceName)
+      .Append("...")
+      .EndLine(LOG_DEBUG);
+  if (ReportServiceStatus(SERVICE_START_PENDING, 0, 3000) == 0) {
+    log.BeginLine(LOG_ERROR)
+        .Append("Failed to set services status to SERVICE_START_PENDING for service ")
+        .Append(itsServiceName)
+        .EndLine(LOG_ERROR);
+    return 0;
+  }
+  Debug(log, "Trying to start the service by calling StartService()...");
+  log.BeginLine(LOG_DEBUG).Append("  theArgc = ").AppendUnsigned(theArgc).EndLine(LOG_DEBUG);
+  for (DWORD i = 0; i < theArgc; ++i) {
+    log.BeginLine(LOG_DEBUG)
+        .Append("  theArgv[")
+        .AppendUnsigned(i)
+        .Append("] = ")
+        .Append(theArgv[i])
+        .EndLine(LOG_DEBUG);
+  }
+  StartService(theArgc, theArgv);
+  Debug(log, "Exiting OrbentService::RunService()...");
+  return 1;
+}
+
+int OrbentService::StartService(DWORD theArgc, LPSTR* theArgv) {
+  Logger& log = *GetLogger();
+  Debug(log, "Entering OrbentService::StartService()...");
+  int result = StartJavaService(static_cast<int>(theArgc), theArgv);
+  if (result == 0) {
+    // Nothing was reported after SERVICE_START_PENDING. A service-specific
+    // exit code tells the control manager the start failed, so its failure
+    // handling and recovery actions apply.
+    log.BeginLine(LOG_ERROR)
+        .Append("Service \"")
+        .Append(itsDisplayName)
+        .Append("\" (")
+        .Append(itsServiceName)
+        .Append(") could not start its JVM and is stopped with service-specific exit code ")
+        .AppendUnsigned(kExitJvmNotCreated)
+        .Append(".")
+        .EndLine(LOG_ERROR);
+    ReportServiceStatus(SERVICE_STOPPED, ERROR_SERVICE_SPECIFIC_ERROR, 0, kExitJvmNotCreated);
+  }
+  Debug(log, "Exiting OrbentService::StartService()...");
+  return result;
+}
+
+void WINAPI ServiceControlHandler(DWORD theControlCode) {
+  OrbentService* record = OrbentService::Instance();
+  Logger& log = *record->GetLogger();
+  Debug(log, "Entering OrbentService::ServiceControlHandler()...");
+  log.BeginLine(LOG_DEBUG)
+      .Append("  theControlCode = ")
+      .AppendUnsigned(theControlCode)
+      .EndLine(LOG_DEBUG);
+  if (theControlCode == SERVICE_CONTROL_STOP) {
+    log.BeginLine(LOG_DEBUG)
+        .Append("Control code is SERVICE_CONTROL_STOP. ")
+        .Append("Trying to set the sevice status to SERVICE_STOP_PENDING...")
+        .EndLine(LOG_DEBUG);
+    record->ReportServiceStatus(SERVICE_STOP_PENDING, 0, 90000);
+    // The control manager may send the stop as soon as RUNNING is reported,
+    // before the application thread has found the class whose cleanup() asks
+    // it to end; a stop that reached nothing would leave the service running.
+    record->WaitForJavaClass(kStopWaitForClassMs);
+    Debug(log, "Trying to stop Java service by calling OrbentService::StopJavaService()...");
+    log.BeginLine(LOG_INFO)
+        .Append("Stopping Service \"")
+        .Append(record->itsDisplayName)
+        .Append("\" (")
+        .Append(record->itsServiceName)
+        .Append(")...")
+        .EndLine(LOG_INFO);
+    record->StopJavaService();
+    log.BeginLine(LOG_INFO)
+        .Append("Service \"")
+        .Append(record->itsDisplayName)
+        .Append("\" (")
+        .Append(record->itsServiceName)
+        .Append(") is stopped.")
+        .EndLine(LOG_INFO);
+  } else if (theControlCode == SERVICE_CONTROL_INTERROGATE) {
+    DWORD state = record->GetCurrentState();
+    log.BeginLine(LOG_DEBUG)
+        .Append("Control code is SERVIVCE_CONTROL_INTERROGATE. ")
+        .Append("Trying to set the service status to the current status ")
+        .AppendUnsigned(state)
+        .Append("...")
+        .EndLine(LOG_DEBUG);
+    record->ReportServiceStatus(state, 0, 0);
+  }
+  Debug(log, "Exiting OrbentService::ServiceControlHandler()...");
 }

@@ -2,8 +2,22 @@
 #ifndef LAUNCHSVC_SERVICE_SERVICERUNTIME_H
 #define LAUNCHSVC_SERVICE_SERVICERUNTIME_H
 
+#include <windows.h>
+
 // Connects the process to the service control manager and runs the service
 // until it stops. 1 when the dispatcher ran, 0 when it could not connect.
 int RunDispatcher();
+
+// The service's main function, run by the dispatcher on a thread of its
+// own: sets the log level from the start parameters and runs the service.
+void WINAPI ServiceMain(DWORD theArgc, LPSTR* theArgv);
+
+// Stop and interrogate requests of the control manager, on the dispatcher's
+// thread.
+void WINAPI ServiceControlHandler(DWORD theControlCode);
+
+// dwServiceSpecificExitCode of the final report when the JVM could not be
+// created; the Win32 exit code is then ERROR_SERVICE_SPECIFIC_ERROR.
+inline constexpr DWORD kExitJvmNotCreated = 1;
 
 #endif

@@ -1,13 +1,18 @@
 #include "OrbentService.h"
 
 int OrbentService::ReportServiceStatus(DWORD theState, DWORD theExitCode, DWORD theWaitHint) {
+  return ReportServiceStatus(theState, theExitCode, theWaitHint, 0);
+}
+
+int OrbentService::ReportServiceStatus(DWORD theState, DWORD theExitCode, DWORD theWaitHint,
+                                       DWORD theServiceSpecificExitCode) {
   if (itsDebugMode != 0) return 1;
   std::lock_guard<std::mutex> lock(itsStatusMutex);
   itsServiceStatus.dwServiceType = SERVICE_WIN32_OWN_PROCESS;
   itsServiceStatus.dwCurrentState = theState;
   itsServiceStatus.dwControlsAccepted = theState == SERVICE_START_PENDING ? 0 : SERVICE_ACCEPT_STOP;
   itsServiceStatus.dwWin32ExitCode = theExitCode;
-  itsServiceStatus.dwServiceSpecificExitCode = 0;
+  itsServiceStatus.dwServiceSpecificExitCode = theServiceSpecificExitCode;
   itsServiceStatus.dwWaitHint = theWaitHint;
   if (theState == SERVICE_RUNNING || theState == SERVICE_STOPPED) {
     itsServiceStatus.dwCheckPoint = 0;

@@ -4,15 +4,18 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 
 namespace testfiles {
 
 ScratchDirectory::ScratchDirectory() {
+  // Unique across processes too: two test programs may run at once.
   static std::atomic<int> counter{0};
+  static const unsigned int processTag = std::random_device{}();
   auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
   std::ostringstream name;
-  name << "launchsvc-test-" << stamp << "-" << counter++;
+  name << "launchsvc-test-" << std::hex << processTag << "-" << stamp << "-" << counter++;
   itsPath = std::filesystem::temp_directory_path() / name.str();
   std::filesystem::create_directories(itsPath);
 }

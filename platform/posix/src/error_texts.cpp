@@ -49,6 +49,7 @@ constexpr SystemText kSystemTexts[] = {
     {ERROR_SERVICE_NOT_ACTIVE, "The service has not been started.\r\n"},
     {ERROR_FAILED_SERVICE_CONTROLLER_CONNECT,
      "The service process could not connect to the service controller.\r\n"},
+    {ERROR_DATABASE_DOES_NOT_EXIST, "The database specified does not exist.\r\n"},
     {ERROR_SERVICE_SPECIFIC_ERROR, "The service has returned a service-specific error code.\r\n"},
     {ERROR_SERVICE_LOGON_FAILED, "The service did not start due to a logon failure.\r\n"},
     {ERROR_SERVICE_MARKED_FOR_DELETE, "The specified service has been marked for deletion.\r\n"},

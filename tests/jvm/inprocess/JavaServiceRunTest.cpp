@@ -1,0 +1,102 @@
+// The Java service start run inside this process with the real JVM, as the
+// service thread runs it: the DEBUG trace, the status reports, the console
+// allocated and freed. The JVM can be created once per process, so this
+// binary holds this one test.
+#include <gtest/gtest.h>
+
+#include <standin_testing.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "OrbentService.h"
+
+namespace {
+
+namespace st = standin::testing;
+
+std::vector<std::string> LogBodies(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> bodies;
+  for (std::string line; std::getline(in, line);)
+    bodies.push_back(line.size() > 30 ? line.substr(30) : "");
+  return bodies;
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& text) {
+  for (const std::string& line : lines) {
+    if (line == text) return true;
+  }
+  return false;
+}
+
+TEST(JavaServiceRunTest, MainReturningAtOnceEndsTheServiceWithItsTraceAndReports) {
+  std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                 ("launchsvc-inprocess-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string logPath = (folder / "service.log").string();
+
+  st::ClearServiceStatusReports();
+  st::SetHasConsole(false);  // a service process starts without a console
+
+  OrbentService* record = OrbentService::Instance();
+  record->SetServiceName("TalvikViewerLaunchServiceJ");
+  record->SetDisplayName("Talvik Viewer Launch Service");
+  record->SetLogFileName(logPath.c_str());
+  record->GetLogger()->SetLevel(LOG_DEBUG);
+  record->SetPropertyFileName("/nowhere/config/TalvikViewerLaunchService.properties");
+  record->SetClassPath(RETURNS_AT_ONCE_JAR);
+  record->SetClassName("com/talvik/service/ServiceShell");
+  record->itsStatusHandle = reinterpret_cast<SERVICE_STATUS_HANDLE>(0x77);
+
+  EXPECT_EQ(record->StartJavaService(0, nullptr), 1);
+
+  std::vector<std::string> log = LogBodies(logPath);
+  for (const char* line : {
+           "Entering OrbentService::StartJavaService()...",
+           "start JVM returned 1",
+           "  itsClassName = com/talvik/service/ServiceShell",
+           "  itsPropertyFileName = /nowhere/config/TalvikViewerLaunchService.properties",
+           "Trying to set service status to SERVICE_RUNNING for service "
+           "TalvikViewerLaunchServiceJ...",
+           "Console is allocated = 1",
+           "Service \"Talvik Viewer Launch Service\" (TalvikViewerLaunchServiceJ) is started.",
+           "Trying to free console...",
+           "Java application thread exited.",
+           "Trying to set service status to SERVICE_STOPPED for service "
+           "TalvikViewerLaunchServiceJ...",
+           "Exiting OrbentService::StartJavaService()...",
+       }) {
+    EXPECT_TRUE(Has(log, line)) << "missing log line: " << line;
+  }
+  EXPECT_TRUE(Has(log, std::string("Trying to start a JVM with classpath = -Djava.class.path=") +
+                           RETURNS_AT_ONCE_JAR));
+  // The thread's handle is logged as a number other than 0.
+  bool handleLogged = false;
+  for (const std::string& line : log) {
+    if (line.rfind("JvmServices.startApp() returned ", 0) == 0 &&
+        line != "JvmServices.startApp() returned 0") {
+      handleLogged = true;
+    }
+  }
+  EXPECT_TRUE(handleLogged);
+
+  auto reports = st::ServiceStatusReports();
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].status.dwCurrentState, static_cast<DWORD>(SERVICE_RUNNING));
+  EXPECT_EQ(reports[1].status.dwCurrentState, static_cast<DWORD>(SERVICE_STOPPED));
+  for (const auto& report : reports) {
+    EXPECT_EQ(report.handle, record->itsStatusHandle);
+    EXPECT_EQ(report.status.dwCheckPoint, 0u);
+  }
+  EXPECT_EQ(record->itsAppThread, nullptr);  // closed after the wait
+
+  OrbentService::DestroyInstance();
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace

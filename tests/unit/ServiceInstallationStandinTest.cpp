@@ -1,0 +1,518 @@
+// Installing, updating, stopping and removing the service registration
+// against the stand-in's manager: what each step asks of the manager, what
+// it logs, its result when a step fails, and that no handle stays open.
+#include <gtest/gtest.h>
+
+#include <standin_testing.h>
+
+#include <cctype>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+#include "InstallationLayout.h"
+#include "LogLines.h"
+#include "OrbentService.h"
+#include "TestFiles.h"
+
+namespace {
+
+namespace st = standin::testing;
+using Calls = std::vector<std::string>;
+using Texts = std::vector<std::string>;
+
+const std::string kModule = "/opt/talvik viewer/bin/launchsvc";
+const std::string kNoDependencies(2, '\0');
+const std::string kService = kServiceName;
+const std::string kShown = std::string("Service \"") + kDisplayName + "\" (" + kServiceName + ")";
+
+const std::string kAccessDenied = "Access is denied. (5)";
+const std::string kBadAccount =
+    "The account name is invalid or does not exist, or the password is invalid for the account "
+    "name specified. (1057)";
+const std::string kNoSuchService =
+    "The specified service does not exist as an installed service. (1060)";
+
+// The calls of a stop, of the removal after it, and of a creation.
+const Calls kStopCalls = {"OpenSCManagerA", "OpenServiceA", "ControlService", "CloseServiceHandle",
+                          "CloseServiceHandle"};
+const Calls kDeleteCalls = {"OpenSCManagerA", "OpenServiceA", "DeleteService", "CloseServiceHandle",
+                            "CloseServiceHandle"};
+
+Calls Joined(Calls first, const Calls& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+bool OpensAHandle(const std::string& function) {
+  return function == "OpenSCManagerA" || function == "CreateServiceA" || function == "OpenServiceA";
+}
+
+// Every handle the calls opened is closed once, the manager's only after
+// every service handle, and the stand-in counts none open.
+::testing::AssertionResult ClosedServiceHandlesFirst(
+    const std::vector<st::ServiceManagerCall>& calls) {
+  std::map<SC_HANDLE, bool> open;  // handle -> is a service handle
+  for (const st::ServiceManagerCall& call : calls) {
+    if (OpensAHandle(call.function) && call.succeeded) {
+      open[call.result] = call.function != "OpenSCManagerA";
+    }
+    if (call.function != "CloseServiceHandle") continue;
+    auto closed = open.find(call.handle);
+    if (closed == open.end()) return ::testing::AssertionFailure() << "closed a handle not open";
+    if (!closed->second) {
+      for (const auto& other : open) {
+        if (other.second) return ::testing::AssertionFailure() << "manager closed before service";
+      }
+    }
+    open.erase(closed);
+  }
+  if (!open.empty()) return ::testing::AssertionFailure() << open.size() << " handle(s) left open";
+  if (st::OpenServiceManagerHandles() != 0) {
+    return ::testing::AssertionFailure()
+           << st::OpenServiceManagerHandles() << " open in the manager";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+std::vector<st::ServiceManagerCall> CallsOf(const std::string& function) {
+  std::vector<st::ServiceManagerCall> found;
+  for (const st::ServiceManagerCall& call : st::ServiceManagerCalls()) {
+    if (call.function == function) found.push_back(call);
+  }
+  return found;
+}
+
+// A registration made before, by another installation.
+void Registered(DWORD state) {
+  st::ServiceRegistration old;
+  old.name = kServiceName;
+  old.displayName = "Old Display";
+  old.startType = SERVICE_AUTO_START;
+  old.imagePath = "\"/old/bin/launchsvc\"";
+  old.dependencies = std::string("Old\0\0", 5);
+  old.account = ".\\old";
+  old.passwordSet = true;
+  old.currentState = state;
+  st::AddServiceRegistration(old);
+}
+
+class ServiceInstallationStandinTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    st::ResetServiceManager();
+    st::SetSleepsShortened(true);
+    st::OverrideModuleFileName(kModule);
+    record.SetServiceName(kServiceName);
+    record.SetDisplayName(kDisplayName);
+    record.SetLogFileName(logPath.c_str());
+    record.SetStartType(SERVICE_DEMAND_START);
+  }
+  void TearDown() override {
+    OrbentService::DestroyInstance();
+    st::OverrideModuleFileName(std::nullopt);
+    st::ResetServiceManager();
+  }
+
+  std::vector<testsupport::LogLine> Log() const {
+    return testsupport::ParseLogLines(testfiles::ReadBytes(logPath));
+  }
+  Texts Infos() const { return testsupport::TextsAt(Log(), "INFO"); }
+  Texts Errors() const { return testsupport::TextsAt(Log(), "ERROR"); }
+
+  testfiles::ScratchDirectory dir;
+  std::string logPath = dir.File("service.log");
+  OrbentService& record = *OrbentService::Instance();
+};
+
+// ---------------------------------------------------------------- failures
+
+enum class Action { kInstall, kRemove };
+
+struct FailureCase {
+  const char* what;
+  Action action;
+  void (*script)();
+  int result;
+  Texts infos;
+  Texts errors;
+  Calls calls;
+  bool registeredAfter;
+};
+
+void PrintTo(const FailureCase& theCase, std::ostream* os) { *os << theCase.what; }
+
+class InstallationFailureTest : public ServiceInstallationStandinTest,
+                                public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(InstallationFailureTest, EndsWithItsResultAndLinesAndNoHandleOpen) {
+  const FailureCase& c = GetParam();
+  c.script();
+  int result = c.action == Action::kInstall ? record.InstallService() : record.RemoveService();
+
+  EXPECT_EQ(result, c.result);
+  EXPECT_EQ(Errors(), c.errors) << testsupport::Show(Log());
+  EXPECT_EQ(Infos(), c.infos) << testsupport::Show(Log());
+  EXPECT_EQ(st::ServiceManagerCallNames(), c.calls);
+  EXPECT_TRUE(ClosedServiceHandlesFirst(st::ServiceManagerCalls()));
+  EXPECT_EQ(st::FindServiceRegistration(kServiceName).has_value(), c.registeredAfter);
+}
+
+void ExistingStopped() { Registered(SERVICE_STOPPED); }
+void ExistingRunning() { Registered(SERVICE_RUNNING); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, InstallationFailureTest,
+    ::testing::Values(
+        FailureCase{"module path not obtained",
+                    Action::kInstall,
+                    [] { st::FailModuleFileName(ERROR_ACCESS_DENIED); },
+                    0,
+                    {},
+                    {"Failed to get the filename of this service executable. GetModuleFileName() "
+                     "failed: " +
+                     kAccessDenied},
+                    {},
+                    false},
+        FailureCase{"manager not opened for install",
+                    Action::kInstall,
+                    [] { st::FailServiceManagerFunction("OpenSCManagerA", ERROR_ACCESS_DENIED); },
+                    0,
+                    {},
+                    {"Failed to open SCM. OpenSCManager() failed: " + kAccessDenied},
+                    {"OpenSCManagerA"},
+                    false},
+        FailureCase{
+            "create fails",
+            Action::kInstall,
+            [] { st::FailServiceManagerFunction("CreateServiceA", ERROR_INVALID_SERVICE_ACCOUNT); },
+            0,
+            {},
+            {"Failed to create service. CreateService() failed: " + kBadAccount},
+            {"OpenSCManagerA", "CreateServiceA", "CloseServiceHandle"},
+            false},
+        FailureCase{"existing service not opened",
+                    Action::kInstall,
+                    [] {
+                      ExistingStopped();
+                      st::FailServiceManagerFunction("OpenServiceA", ERROR_ACCESS_DENIED);
+                    },
+                    0,
+                    {kShown + " already exists."},
+                    {"Failed to open service. OpenService() failed: " + kAccessDenied},
+                    {"OpenSCManagerA", "CreateServiceA", "OpenServiceA", "CloseServiceHandle"},
+                    true},
+        FailureCase{"update fails",
+                    Action::kInstall,
+                    [] {
+                      ExistingStopped();
+                      st::FailServiceManagerFunction("ChangeServiceConfigA",
+                                                     ERROR_INVALID_SERVICE_ACCOUNT);
+                    },
+                    0,
+                    {kShown + " already exists."},
+                    {"Failed to update service configuration. ChangeServiceConfig() failed: " +
+                     kBadAccount},
+                    {"OpenSCManagerA", "CreateServiceA", "OpenServiceA", "ChangeServiceConfigA",
+                     "CloseServiceHandle", "CloseServiceHandle"},
+                    true},
+        FailureCase{"stop finds the service not started",
+                    Action::kRemove,
+                    ExistingStopped,
+                    1,
+                    {kShown + " is not started.", kShown + " is removed."},
+                    {},
+                    Joined(kStopCalls, kDeleteCalls),
+                    false},
+        FailureCase{"stop refused",
+                    Action::kRemove,
+                    [] {
+                      ExistingRunning();
+                      st::FailServiceManagerFunction("ControlService",
+                                                     ERROR_DEPENDENT_SERVICES_RUNNING);
+                    },
+                    0,
+                    {},
+                    {"Failed to stop service \"" + std::string(kDisplayName) + "\" (" + kService +
+                     "). ControlService() failed: A stop control has been sent to a service "
+                     "that other running services are dependent on. (1051)"},
+                    kStopCalls,
+                    true},
+        FailureCase{"stop leaves the service running",
+                    Action::kRemove,
+                    [] {
+                      ExistingRunning();
+                      st::ScriptControlService(SERVICE_STOP_PENDING);
+                      st::ScriptQueryServiceStatus({SERVICE_RUNNING});
+                    },
+                    0,
+                    {"Stopping service " + kService + "..."},
+                    {"Failed to stop service \"" + std::string(kDisplayName) + "\" (" + kService +
+                     "). Service status is 4."},
+                    {"OpenSCManagerA", "OpenServiceA", "ControlService", "QueryServiceStatus",
+                     "CloseServiceHandle", "CloseServiceHandle"},
+                    true},
+        FailureCase{"manager not opened for remove",
+                    Action::kRemove,
+                    [] {
+                      ExistingStopped();
+                      st::FailServiceManagerFunction("OpenSCManagerA", ERROR_ACCESS_DENIED);
+                    },
+                    0,
+                    {},
+                    {"Failed to open SCM. OpenSCManager() failed: " + kAccessDenied},
+                    {"OpenSCManagerA"},
+                    true},
+        FailureCase{"not installed",
+                    Action::kRemove,
+                    [] {},
+                    0,
+                    {},
+                    {"Failed to open service. OpenService() failed: " + kNoSuchService},
+                    {"OpenSCManagerA", "OpenServiceA", "CloseServiceHandle"},
+                    false},
+        FailureCase{"manager not opened again after the stop",
+                    Action::kRemove,
+                    [] {
+                      ExistingStopped();
+                      st::FailServiceManagerFunction("OpenSCManagerA", ERROR_ACCESS_DENIED, 1);
+                    },
+                    0,
+                    {kShown + " is not started."},
+                    {"Failed to open SCM. OpenSCManager() failed: " + kAccessDenied},
+                    Joined(kStopCalls, {"OpenSCManagerA"}),
+                    true},
+        FailureCase{"service not opened again after the stop",
+                    Action::kRemove,
+                    [] {
+                      ExistingStopped();
+                      st::FailServiceManagerFunction("OpenServiceA", ERROR_ACCESS_DENIED, 1);
+                    },
+                    0,
+                    {kShown + " is not started."},
+                    {"Failed to open service. OpenService() failed: " + kAccessDenied},
+                    Joined(kStopCalls, {"OpenSCManagerA", "OpenServiceA", "CloseServiceHandle"}),
+                    true},
+        FailureCase{"delete fails",
+                    Action::kRemove,
+                    [] {
+                      ExistingStopped();
+                      st::FailServiceManagerFunction("DeleteService", ERROR_ACCESS_DENIED);
+                    },
+                    0,
+                    {kShown + " is not started."},
+                    {kShown + " failed to be removed. DeleteService() failed: " + kAccessDenied},
+                    Joined(kStopCalls, kDeleteCalls),
+                    true}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) {
+      std::string name = info.param.what;
+      for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      }
+      return name;
+    });
+
+// ----------------------------------------------------------------- install
+
+TEST_F(ServiceInstallationStandinTest, InstallFromTheCommandLinePassesEveryValue) {
+  const char* argv[] = {"launchsvc", "-i", "-t", "automatic", "-a", "svcuser", "-p", "pw"};
+  EXPECT_EQ(DispatchCommand(8, const_cast<char**>(argv)), 1);
+
+  EXPECT_EQ(Infos(), (Texts{kShown + " is successfully created."}));
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_EQ(st::ServiceManagerCallNames(), (Calls{"OpenSCManagerA", "CreateServiceA",
+                                                  "CloseServiceHandle", "CloseServiceHandle"}));
+  EXPECT_TRUE(ClosedServiceHandlesFirst(st::ServiceManagerCalls()));
+
+  const st::ServiceManagerCall open = CallsOf("OpenSCManagerA").at(0);
+  EXPECT_EQ(open.machineName, std::nullopt);
+  EXPECT_EQ(open.databaseName, std::nullopt);
+  EXPECT_EQ(open.desiredAccess, static_cast<DWORD>(SC_MANAGER_ALL_ACCESS));
+  const st::ServiceManagerCall create = CallsOf("CreateServiceA").at(0);
+  EXPECT_EQ(create.handle, open.result);
+  EXPECT_EQ(create.serviceName, kService);
+  EXPECT_EQ(create.displayName, kDisplayName);
+  EXPECT_EQ(create.desiredAccess, static_cast<DWORD>(SERVICE_ALL_ACCESS));
+  EXPECT_EQ(create.serviceType, static_cast<DWORD>(SERVICE_WIN32_OWN_PROCESS));
+  EXPECT_EQ(create.startType, static_cast<DWORD>(SERVICE_AUTO_START));
+  EXPECT_EQ(create.errorControl, static_cast<DWORD>(SERVICE_ERROR_NORMAL));
+  EXPECT_EQ(create.binaryPathName, "\"" + kModule + "\"");
+  EXPECT_EQ(create.loadOrderGroup, std::nullopt);
+  EXPECT_FALSE(create.tagIdRequested);
+  EXPECT_EQ(create.dependencies, kNoDependencies) << "an empty list, not null";
+  EXPECT_EQ(create.serviceStartName, ".\\svcuser");
+  EXPECT_EQ(create.password, "pw");
+
+  std::optional<st::ServiceRegistration> stored = st::FindServiceRegistration(kServiceName);
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_EQ(stored->imagePath, "\"" + kModule + "\"");
+  EXPECT_EQ(stored->account, ".\\svcuser");
+}
+
+TEST_F(ServiceInstallationStandinTest, WithoutAccountAndPasswordBothAreNull) {
+  EXPECT_EQ(record.InstallService(), 1);
+  const st::ServiceManagerCall create = CallsOf("CreateServiceA").at(0);
+  EXPECT_EQ(create.serviceStartName, std::nullopt);
+  EXPECT_EQ(create.password, std::nullopt);
+  EXPECT_EQ(create.startType, static_cast<DWORD>(SERVICE_DEMAND_START));
+  EXPECT_EQ(st::FindServiceRegistration(kServiceName)->account, "LocalSystem");
+}
+
+class ModulePathTest : public ServiceInstallationStandinTest,
+                       public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(ModulePathTest, IsRegisteredWholeInDoubleQuotes) {
+  st::OverrideModuleFileName(GetParam());
+  ASSERT_EQ(record.InstallService(), 1) << testsupport::Show(Log());
+  EXPECT_EQ(CallsOf("CreateServiceA").at(0).binaryPathName, "\"" + GetParam() + "\"");
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ModulePathTest,
+                         ::testing::Values("/opt/bin/launchsvc", "/opt/talvik viewer/bin/launchsvc",
+                                           "/" + std::string(258, 'p') + "/x",
+                                           "/" + std::string(6000, 'q') + "/launchsvc"));
+
+TEST_F(ServiceInstallationStandinTest, InstallOverAnExistingRegistrationSetsEveryValueAgain) {
+  Registered(SERVICE_STOPPED);
+  record.SetStartType(SERVICE_DISABLED);
+  record.SetAccountName("newuser");
+  record.SetPassword("pw2");
+  EXPECT_EQ(record.InstallService(), 1);
+
+  EXPECT_EQ(Infos(), (Texts{kShown + " already exists.", kShown + " is successfully updated."}));
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_EQ(st::ServiceManagerCallNames(),
+            (Calls{"OpenSCManagerA", "CreateServiceA", "OpenServiceA", "ChangeServiceConfigA",
+                   "CloseServiceHandle", "CloseServiceHandle"}));
+  EXPECT_TRUE(ClosedServiceHandlesFirst(st::ServiceManagerCalls()));
+  const st::ServiceManagerCall open = CallsOf("OpenServiceA").at(0);
+  EXPECT_EQ(open.serviceName, kService);
+  EXPECT_EQ(open.desiredAccess, static_cast<DWORD>(SERVICE_ALL_ACCESS));
+  const st::ServiceManagerCall change = CallsOf("ChangeServiceConfigA").at(0);
+  EXPECT_EQ(change.handle, open.result);
+  EXPECT_EQ(change.serviceType, static_cast<DWORD>(SERVICE_WIN32_OWN_PROCESS));
+  EXPECT_EQ(change.startType, static_cast<DWORD>(SERVICE_DISABLED));
+  EXPECT_EQ(change.errorControl, static_cast<DWORD>(SERVICE_ERROR_NORMAL));
+  EXPECT_EQ(change.binaryPathName, "\"" + kModule + "\"");
+  EXPECT_EQ(change.loadOrderGroup, std::nullopt);
+  EXPECT_FALSE(change.tagIdRequested);
+  EXPECT_EQ(change.dependencies, kNoDependencies);
+  EXPECT_EQ(change.serviceStartName, ".\\newuser");
+  EXPECT_EQ(change.password, "pw2");
+  EXPECT_EQ(change.displayName, kDisplayName);
+
+  st::ServiceRegistration stored = *st::FindServiceRegistration(kServiceName);
+  EXPECT_EQ(stored.displayName, kDisplayName);
+  EXPECT_EQ(stored.startType, static_cast<DWORD>(SERVICE_DISABLED));
+  EXPECT_EQ(stored.imagePath, "\"" + kModule + "\"");
+  EXPECT_EQ(stored.dependencies, kNoDependencies);
+  EXPECT_EQ(stored.account, ".\\newuser");
+}
+
+// Without -a the update passes no account, so the manager keeps the one
+// registered before.
+TEST_F(ServiceInstallationStandinTest, UpdateWithoutAccountKeepsTheRegisteredOne) {
+  Registered(SERVICE_STOPPED);
+  EXPECT_EQ(record.InstallService(), 1);
+  const st::ServiceManagerCall change = CallsOf("ChangeServiceConfigA").at(0);
+  EXPECT_EQ(change.serviceStartName, std::nullopt);
+  EXPECT_EQ(change.password, std::nullopt);
+  EXPECT_EQ(st::FindServiceRegistration(kServiceName)->account, ".\\old");
+}
+
+class PasswordTest : public ServiceInstallationStandinTest,
+                     public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PasswordTest, NeverReachesTheLogEvenAtDebugLevel) {
+  const bool existing = GetParam();
+  if (existing) Registered(SERVICE_STOPPED);
+  record.GetLogger()->SetLevel(LOG_DEBUG);
+  record.SetAccountName("svcuser");
+  record.SetPassword("S3cr3t-Pa55");
+  ASSERT_EQ(record.InstallService(), 1);
+
+  std::string log = testfiles::ReadBytes(logPath);
+  EXPECT_EQ(log.find("S3cr3t-Pa55"), std::string::npos) << log;
+  EXPECT_NE(log.find("Logon Account Name = .\\svcuser, Password = [Hiden] by calling " +
+                     std::string(existing ? "ChangeServiceConfig" : "CreateService") + "()..."),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(CallsOf(existing ? "ChangeServiceConfigA" : "CreateServiceA").at(0).password,
+            "S3cr3t-Pa55");
+}
+
+INSTANTIATE_TEST_SUITE_P(CreateAndUpdate, PasswordTest, ::testing::Bool());
+
+// -------------------------------------------------------------------- stop
+
+class StopLoopTest : public ServiceInstallationStandinTest,
+                     public ::testing::WithParamInterface<int> {};
+
+// A service still stopping after the stop control is asked again every
+// second, each time with a line, until it has stopped.
+TEST_P(StopLoopTest, RemovesARunningServiceAfterKPendingQueries) {
+  const int pending = GetParam();
+  Registered(SERVICE_RUNNING);
+  std::vector<DWORD> states(static_cast<std::size_t>(pending), SERVICE_STOP_PENDING);
+  states.push_back(SERVICE_STOPPED);
+  st::ScriptQueryServiceStatus(states);
+
+  EXPECT_EQ(record.RemoveService(), 1);
+  Texts infos(static_cast<std::size_t>(pending + 1), "Stopping service " + kService + "...");
+  infos.push_back(kShown + " is stopped.");
+  infos.push_back(kShown + " is removed.");
+  EXPECT_EQ(Infos(), infos) << testsupport::Show(Log());
+  EXPECT_TRUE(Errors().empty());
+  std::vector<DWORD> sleeps{500};
+  sleeps.insert(sleeps.end(), static_cast<std::size_t>(pending), 1000);
+  EXPECT_EQ(st::SleepCalls(), sleeps);
+  EXPECT_EQ(CallsOf("QueryServiceStatus").size(), static_cast<std::size_t>(pending + 1));
+  EXPECT_EQ(CallsOf("ControlService").at(0).control, static_cast<DWORD>(SERVICE_CONTROL_STOP));
+  EXPECT_FALSE(st::FindServiceRegistration(kServiceName).has_value());
+  EXPECT_TRUE(ClosedServiceHandlesFirst(st::ServiceManagerCalls()));
+}
+
+INSTANTIATE_TEST_SUITE_P(PendingQueries, StopLoopTest, ::testing::Values(0, 1, 3));
+
+struct QueryFailureCase {
+  const char* what;
+  std::vector<DWORD> states;  // before the failing query
+  std::size_t stoppingLines;
+};
+
+class StopQueryFailureTest : public ServiceInstallationStandinTest,
+                             public ::testing::WithParamInterface<QueryFailureCase> {};
+
+// A failed query keeps the state obtained before it: STOP_PENDING, from the
+// control's answer or an earlier query, and the service is not removed.
+TEST_P(StopQueryFailureTest, EndsWithThePendingStateAndNoDelete) {
+  Registered(SERVICE_RUNNING);
+  st::ScriptQueryServiceStatus(GetParam().states, ERROR_INVALID_HANDLE);
+
+  EXPECT_EQ(record.RemoveService(), 0);
+  EXPECT_EQ(Errors(), (Texts{"Failed to stop service \"" + std::string(kDisplayName) + "\" (" +
+                             kService + "). Service status is 3."}));
+  EXPECT_EQ(Infos(), Texts(GetParam().stoppingLines, "Stopping service " + kService + "..."));
+  EXPECT_TRUE(CallsOf("DeleteService").empty());
+  EXPECT_TRUE(st::FindServiceRegistration(kServiceName).has_value());
+  EXPECT_TRUE(ClosedServiceHandlesFirst(st::ServiceManagerCalls()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queries, StopQueryFailureTest,
+    ::testing::Values(QueryFailureCase{"first query fails", {}, 1},
+                      QueryFailureCase{"fails after one pending", {SERVICE_STOP_PENDING}, 2}),
+    [](const ::testing::TestParamInfo<QueryFailureCase>& info) {
+      return info.param.states.empty() ? std::string("FirstQueryFails")
+                                       : std::string("FailsAfterOnePending");
+    });
+
+TEST_F(ServiceInstallationStandinTest, RemoveOfAnUninstalledServiceExitsWithOne) {
+  const char* argv[] = {"launchsvc", "-r"};
+  EXPECT_EQ(DispatchCommand(2, const_cast<char**>(argv)), 0) << "main turns 0 into exit code 1";
+  EXPECT_EQ(Errors(), (Texts{"Failed to open service. OpenService() failed: " + kNoSuchService}));
+  EXPECT_TRUE(ClosedServiceHandlesFirst(st::ServiceManagerCalls()));
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// The service runtime's steps that need no JVM, against the stand-in's
+// manager: the dispatcher without a manager, a failed handler registration
+// or START_PENDING report, and the control handler's answers. Whole runs
+// with a JVM are in tests/service.
+#include <gtest/gtest.h>
+
+#include <standin_testing.h>
+
+#include <string>
+#include <vector>
+
+#include "InstallationLayout.h"
+#include "LogLines.h"
+#include "OrbentService.h"
+#include "ServiceRuntime.h"
+#include "TestFiles.h"
+
+namespace {
+
+namespace st = standin::testing;
+using Texts = std::vector<std::string>;
+
+const std::string kShown = std::string("Service \"") + kDisplayName + "\" (" + kServiceName + ")";
+
+class ServiceRuntimeStandinTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    st::ResetServiceManager();
+    record.SetServiceName(kServiceName);
+    record.SetDisplayName(kDisplayName);
+    record.SetLogFileName(logPath.c_str());
+  }
+  void TearDown() override {
+    OrbentService::DestroyInstance();
+    st::ResetServiceManager();
+  }
+
+  std::vector<testsupport::LogLine> Log() const {
+    return testsupport::ParseLogLines(testfiles::ReadBytes(logPath));
+  }
+  Texts At(const char* level) const { return testsupport::TextsAt(Log(), level); }
+
+  testfiles::ScratchDirectory dir;
+  std::string logPath = dir.File("service.log");
+  OrbentService& record = *OrbentService::Instance();
+};
+
+TEST_F(ServiceRuntimeStandinTest, DispatcherStartedFromAConsoleFailsWithTheSystemsText) {
+  EXPECT_EQ(RunDispatcher(), 0);
+  EXPECT_EQ(At("INFO"), (Texts{"Starting Service \"" + std::string(kDisplayName) + "\" (" +
+                               kServiceName + ")..."}));
+  EXPECT_EQ(At("ERROR"), (Texts{"Failed to run service. StartServiceCtrlDispatcher() failed: The "
+                                "service process could not connect to the service controller. "
+                                "(1063)"}));
+  EXPECT_EQ(st::ServiceManagerCallNames(),
+            (std::vector<std::string>{"StartServiceCtrlDispatcherA"}));
+  EXPECT_EQ(st::ServiceManagerCalls()[0].serviceName, kServiceName);
+}
+
+// RunService's own result, from a ServiceMain of the test's that runs it.
+int runServiceResult = -1;
+void WINAPI RunServiceMain(DWORD argc, LPSTR* argv) {
+  runServiceResult = OrbentService::Instance()->RunService(argc, argv);
+}
+
+class RunServiceStartTest : public ServiceRuntimeStandinTest {
+ protected:
+  int Run(const st::DispatchScript& script) {
+    runServiceResult = -1;
+    st::ScriptDispatch(script);
+    SERVICE_TABLE_ENTRYA table[] = {{record.itsServiceName, RunServiceMain}, {nullptr, nullptr}};
+    EXPECT_TRUE(StartServiceCtrlDispatcherA(table));
+    EXPECT_EQ(st::LastDispatch().end, st::DispatchEnd::kServiceMainReturned);
+    return runServiceResult;
+  }
+};
+
+TEST_F(RunServiceStartTest, FailedHandlerRegistrationReportsNothing) {
+  st::DispatchScript script;
+  script.registrationError = ERROR_SERVICE_DOES_NOT_EXIST;
+  EXPECT_EQ(Run(script), 0);
+  EXPECT_EQ(At("ERROR"),
+            (Texts{"Failed to register service control handler. RegisterServiceCtrlHandler() "
+                   "failed: The specified service does not exist as an installed service. "
+                   "(1060)"}));
+  EXPECT_TRUE(st::ServiceStatusReports().empty());
+  EXPECT_EQ(record.itsStatusHandle, nullptr);
+}
+
+TEST_F(RunServiceStartTest, FailedStartPendingReportEndsTheRun) {
+  st::DispatchScript script;
+  script.failedReportState = SERVICE_START_PENDING;
+  script.reportError = ERROR_INVALID_HANDLE;
+  EXPECT_EQ(Run(script), 0);
+  EXPECT_EQ(At("ERROR"),
+            (Texts{std::string("Failed to set services status to SERVICE_START_PENDING for "
+                               "service ") +
+                   kServiceName}));
+  std::vector<st::ServiceStatusReport> reports = st::ServiceStatusReports();
+  ASSERT_EQ(reports.size(), 1u) << "nothing after the refused report";
+  EXPECT_EQ(reports[0].status.dwCurrentState, static_cast<DWORD>(SERVICE_START_PENDING));
+  EXPECT_EQ(reports[0].status.dwCheckPoint, 1u);
+  EXPECT_EQ(reports[0].status.dwWaitHint, 3000u);
+  EXPECT_FALSE(reports[0].result);
+  EXPECT_EQ(reports[0].handle, record.itsStatusHandle) << "sent on the registered handle";
+}
+
+// ----------------------------------------------------------- the handler
+
+struct HandlerCase {
+  const char* what;
+  std::vector<DWORD> before;  // states reported before the control
+  DWORD control;
+  bool reports;  // whether the control sends a report
+  DWORD state;
+  DWORD checkPoint;
+  DWORD waitHint;
+  DWORD accepted;
+  Texts infos;
+};
+
+void PrintTo(const HandlerCase& theCase, std::ostream* os) { *os << theCase.what; }
+
+class ControlHandlerTest : public ServiceRuntimeStandinTest,
+                           public ::testing::WithParamInterface<HandlerCase> {};
+
+TEST_P(ControlHandlerTest, AnswersTheControl) {
+  const HandlerCase& c = GetParam();
+  record.GetLogger()->SetLevel(LOG_DEBUG);
+  record.itsStatusHandle = reinterpret_cast<SERVICE_STATUS_HANDLE>(0x5150);
+  const DWORD waits[] = {0, 0, 3000, 90000, 0};  // by state
+  for (DWORD state : c.before) record.ReportServiceStatus(state, 0, waits[state]);
+  st::ClearServiceStatusReports();
+
+  ServiceControlHandler(c.control);
+
+  std::vector<st::ServiceStatusReport> reports = st::ServiceStatusReports();
+  if (!c.reports) {
+    EXPECT_TRUE(reports.empty());
+  } else {
+    ASSERT_EQ(reports.size(), 1u);
+    const SERVICE_STATUS& s = reports[0].status;
+    EXPECT_EQ(s.dwServiceType, static_cast<DWORD>(SERVICE_WIN32_OWN_PROCESS));
+    EXPECT_EQ(s.dwCurrentState, c.state);
+    EXPECT_EQ(s.dwCheckPoint, c.checkPoint);
+    EXPECT_EQ(s.dwWaitHint, c.waitHint);
+    EXPECT_EQ(s.dwControlsAccepted, c.accepted);
+    EXPECT_EQ(s.dwWin32ExitCode, 0u);
+  }
+  EXPECT_EQ(At("INFO"), c.infos);
+  EXPECT_TRUE(At("ERROR").empty());
+  EXPECT_NE(
+      testfiles::ReadBytes(logPath).find("  theControlCode = " + std::to_string(c.control) + "\n"),
+      std::string::npos)
+      << testsupport::Show(Log());
+}
+
+constexpr DWORD kStart = SERVICE_START_PENDING;
+constexpr DWORD kRunning = SERVICE_RUNNING;
+constexpr DWORD kStopping = SERVICE_STOP_PENDING;
+constexpr DWORD kAccept = SERVICE_ACCEPT_STOP;
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, ControlHandlerTest,
+    ::testing::Values(
+        HandlerCase{
+            "interrogate running", {kStart, kRunning}, 4, true, kRunning, 0, 0, kAccept, {}},
+        HandlerCase{"interrogate stopping",
+                    {kStart, kRunning, kStopping},
+                    4,
+                    true,
+                    kStopping,
+                    3,
+                    0,
+                    kAccept,
+                    {}},
+        HandlerCase{"interrogate starting", {kStart}, 4, true, kStart, 2, 0, 0, {}},
+        HandlerCase{"pause", {kStart, kRunning}, 2, false, 0, 0, 0, 0, {}},
+        HandlerCase{"shutdown", {kStart, kRunning}, 5, false, 0, 0, 0, 0, {}},
+        HandlerCase{"user code", {kStart, kRunning}, 200, false, 0, 0, 0, 0, {}},
+        // No JVM here: the stop asks nothing of one and ends at once.
+        HandlerCase{"stop without a JVM",
+                    {kStart, kRunning},
+                    1,
+                    true,
+                    kStopping,
+                    2,
+                    90000,
+                    kAccept,
+                    {"Stopping " + kShown + "...", kShown + " is stopped."}}),
+    [](const ::testing::TestParamInfo<HandlerCase>& info) {
+      std::string name = info.param.what;
+      for (char& c : name) {
+        if (c == ' ') c = '_';
+      }
+      return name;
+    });
+
+}  // namespace
