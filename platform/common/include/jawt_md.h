@@ -1,7 +1,7 @@
-// The Win32 part of the AWT native interface, as the stand-in's JAWT fills
-// it in: what a drawing surface's platformInfo points to.
-#ifndef LAUNCHSVC_STANDIN_JAWT_MD_H
-#define LAUNCHSVC_STANDIN_JAWT_MD_H
+// The Win32 part of the AWT native interface: what a drawing surface's
+// platformInfo points to on Windows, and what the stand-in's JAWT fills in.
+#ifndef LAUNCHSVC_PLATFORM_JAWT_MD_H
+#define LAUNCHSVC_PLATFORM_JAWT_MD_H
 
 #include <windows.h>
 
