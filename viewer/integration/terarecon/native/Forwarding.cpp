@@ -166,6 +166,18 @@ void Listen(JNIEnv* theEnv, jobject theListener) {
     record->itsWindow = window;
     record->itsPreviousWndProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
     record->itsListener = theEnv->NewGlobalRef(theListener);
+    if (record->itsPreviousWndProc == ForwardingWndProc) {
+      // Still in the window's chain from an earlier registration, below a
+      // procedure installed after it: registering again needs no second
+      // subclassing, only the procedure the window had then.
+      record->itsPreviousWndProc = registry.FormerWndProc(window);
+      if (record->itsPreviousWndProc != nullptr) {
+        registry.Insert(std::move(record));
+        return;
+      }
+      theEnv->DeleteGlobalRef(record->itsListener);
+      return;
+    }
     registry.Insert(std::move(record));
     SetLastError(ERROR_SUCCESS);
     LONG_PTR previous =
@@ -194,8 +206,13 @@ void Unlisten(JNIEnv* theEnv, jobject theListener) {
     ListenerRegistry::Use use;
     if (!registry.Acquire(window, use)) return;
     // Put the window's own procedure back before the record leaves, so a
-    // message in flight still finds it.
-    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(use.previous));
+    // message in flight still finds it; but only while the forwarding
+    // procedure is the window's: one installed after it stays in place and
+    // reaches the window's own procedure through the forwarding one.
+    auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
+    if (current == ForwardingWndProc) {
+      SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(use.previous));
+    }
     WNDPROC previous = nullptr;
     registry.Remove(window, previous, released);
     last = registry.Release(use.record);
