@@ -1,10 +1,23 @@
 #include "OrbentService.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 
 namespace {
 
 OrbentService* theInstance = nullptr;
+
+// Console control events arrive on threads of their own at any time, also
+// while main destroys the record; they reach it only through a lease.
+std::mutex leaseMutex;
+std::condition_variable leasesReturned;
+int activeLeases = 0;
+bool destroying = false;
+
+// How long DestroyInstance waits for event threads still at work. Past it
+// the record is left to the ending process instead of being freed under them.
+constexpr std::chrono::seconds kLeaseWait{10};
 
 char* CopyText(const char* text, std::size_t extra = 0) {
   std::size_t length = std::strlen(text);
@@ -38,8 +51,27 @@ OrbentService* OrbentService::Instance() {
 }
 
 void OrbentService::DestroyInstance() {
-  delete theInstance;
+  std::unique_lock<std::mutex> lock(leaseMutex);
+  if (theInstance == nullptr) return;
+  destroying = true;
+  bool returned = leasesReturned.wait_for(lock, kLeaseWait, [] { return activeLeases == 0; });
+  OrbentService* record = theInstance;
   theInstance = nullptr;
+  destroying = false;
+  lock.unlock();
+  if (returned) delete record;
+}
+
+OrbentService::EventLease::EventLease() {
+  std::lock_guard<std::mutex> lock(leaseMutex);
+  itsRecord = destroying ? nullptr : theInstance;
+  if (itsRecord != nullptr) ++activeLeases;
+}
+
+OrbentService::EventLease::~EventLease() {
+  if (itsRecord == nullptr) return;
+  std::lock_guard<std::mutex> lock(leaseMutex);
+  if (--activeLeases == 0) leasesReturned.notify_all();
 }
 
 OrbentService::~OrbentService() {

@@ -49,8 +49,27 @@ class OrbentService {
   // Reports a state to the service control manager; nothing in debug mode.
   int ReportServiceStatus(DWORD theState, DWORD theExitCode, DWORD theWaitHint);
 
-  // The console run.
+  // The Java application host.
+  int StartJavaService(int theArgc, char* theArgv[]);
   int DebugService(int theArgc, char* theArgv[]);
+  int StopJavaService();
+  int PrintProcessInfo();
+
+  // Gives a console control event's thread the record for the length of its
+  // work, or nothing once DestroyInstance has begun; DestroyInstance waits
+  // for the leases given out before it.
+  class EventLease {
+   public:
+    EventLease();
+    ~EventLease();
+    EventLease(const EventLease&) = delete;
+    EventLease& operator=(const EventLease&) = delete;
+    explicit operator bool() const { return itsRecord != nullptr; }
+    OrbentService* operator->() const { return itsRecord; }
+
+   private:
+    OrbentService* itsRecord;
+  };
 
   char* itsServiceName = nullptr;
   char* itsDisplayName = nullptr;

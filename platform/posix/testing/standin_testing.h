@@ -38,17 +38,31 @@ void ClearServiceStatusReports();
 void SetServiceStatusResult(BOOL result, DWORD error);
 
 // Console control events: delivers one event to the registered handler
-// chain exactly as a signal would (a new thread per event, last registered
-// first, the default action when every handler returns FALSE), and waits
-// until the chain has run. Returns TRUE when a handler handled it.
+// chain as a signal would (a new thread per event, last registered first),
+// and waits until the chain has run. Returns TRUE when a handler handled
+// it. Unlike a signal's event, an unhandled one takes no default action
+// here (that would end the test); FALSE reports it instead.
 BOOL DeliverConsoleEvent(DWORD event);
 // Whether the process has a console (AllocConsole succeeds only without one).
 void SetHasConsole(bool hasConsole);
 // The handlers currently registered, last registered first.
 std::vector<PHANDLER_ROUTINE> ConsoleCtrlHandlers();
+// No handlers, Ctrl-C not ignored, a console: the state a process starts
+// with. Signals already taken stay taken.
+void ResetConsole();
+// Waits until every signal received so far has had its event run to the
+// end (handler chain and default action). False when that took longer than
+// the time given.
+bool WaitForConsoleEventsIdle(DWORD milliseconds);
+// Whether the signal handlers' self-pipe exists and its write end is
+// non-blocking (false before the first SetConsoleCtrlHandler call).
+bool ConsoleSignalPipeNonBlocking();
 
-// Threads made by CreateThread: the stack size each was given.
+// Threads made by CreateThread: the stack size the last one was given.
 std::size_t LastThreadStackSize();
+// The exit code of a thread whose routine has returned; std::nullopt while
+// it runs or when the handle is no open thread handle.
+std::optional<DWORD> ThreadExitCode(HANDLE thread);
 
 // Where LoadLibraryA("libjvm.so") looks after the DLL directory: the JDK's
 // server folder the build was configured with.

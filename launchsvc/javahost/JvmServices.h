@@ -1,0 +1,48 @@
+// Owner of the Java virtual machine and of the Java application's main class.
+#ifndef LAUNCHSVC_JAVAHOST_JVMSERVICES_H
+#define LAUNCHSVC_JAVAHOST_JVMSERVICES_H
+
+#include <jni.h>
+#include <windows.h>
+
+#include <atomic>
+
+class AppLaunchParams;
+
+// Created once by the Java service start and never destroyed: the virtual
+// machine lives until the process ends.
+class JvmServices {
+ public:
+  JvmServices() = default;
+
+  JvmServices(const JvmServices&) = delete;
+  JvmServices& operator=(const JvmServices&) = delete;
+
+  // Creates the virtual machine with the class-path option as its only
+  // option. 1 when it exists, 0 otherwise.
+  int startJvm(const char* theOption);
+
+  // Starts the Java application thread; its handle, or null.
+  virtual HANDLE startApp(AppLaunchParams* theParams);
+
+  // Finds the main class, keeps it for stop and process-information
+  // requests, and runs its static main(String[]) on the calling thread.
+  void invokeMain(JNIEnv* theEnv, const char* theClassName, jobjectArray theArguments);
+
+  // A new String[] of the byte strings, each byte one character.
+  jobjectArray MakeStringArray(JNIEnv* theEnv, int theCount, char** theStrings);
+
+  JavaVM* GetJavaVM() const { return itsJavaVM; }
+  // Null until the application thread has found the class; read from other
+  // threads, so stored once with release order.
+  jclass GetMainClass() const { return itsMainClass.load(std::memory_order_acquire); }
+
+ private:
+  JavaVM* itsJavaVM = nullptr;
+  std::atomic<jclass> itsMainClass{nullptr};
+};
+
+// The Java application thread: attaches, runs main, detaches.
+DWORD WINAPI AppThreadMain(LPVOID theParams);
+
+#endif

@@ -1,0 +1,92 @@
+// Requests to the running Java application from other threads: stop it, or
+// print its process information.
+#include <cstdio>
+
+#include "JvmServices.h"
+#include "OrbentService.h"
+#include "quillon/EncodedString.h"
+
+namespace {
+
+void Debug(Logger* log, const char* text) {
+  if (log != nullptr) log->BeginLine(LOG_DEBUG).Append(text).EndLine(LOG_DEBUG);
+}
+
+// The calling thread attached to the JVM for the length of one request.
+class AttachedThread {
+ public:
+  explicit AttachedThread(JvmServices* services)
+      : itsJavaVM(services != nullptr ? services->GetJavaVM() : nullptr) {
+    if (itsJavaVM != nullptr &&
+        itsJavaVM->AttachCurrentThread(reinterpret_cast<void**>(&itsEnv), nullptr) != JNI_OK) {
+      itsEnv = nullptr;
+    }
+  }
+  ~AttachedThread() {
+    if (itsEnv != nullptr) itsJavaVM->DetachCurrentThread();
+  }
+  AttachedThread(const AttachedThread&) = delete;
+  AttachedThread& operator=(const AttachedThread&) = delete;
+
+  JNIEnv* env() const { return itsEnv; }
+
+ private:
+  JavaVM* itsJavaVM;
+  JNIEnv* itsEnv = nullptr;
+};
+
+// The main class's static method, or null. A missing method is no error
+// here: its NoSuchMethodError is cleared so the detach reports nothing.
+jmethodID FindStaticMethod(JNIEnv* env, jclass mainClass, const char* name, const char* signature) {
+  jmethodID method = env->GetStaticMethodID(mainClass, name, signature);
+  if (method == nullptr) env->ExceptionClear();
+  return method;
+}
+
+}  // namespace
+
+int OrbentService::StopJavaService() {
+  Logger* log = GetLogger();
+  Debug(log, "Entering OrbentService::StopJavaService()...");
+  Debug(log, "Trying to attach to the Java application thread...");
+  {
+    AttachedThread thread(itsJvmServices);
+    Debug(log, "Trying to call \"cleanup\" method of the Java class...");
+    JNIEnv* env = thread.env();
+    jclass mainClass = itsJvmServices != nullptr ? itsJvmServices->GetMainClass() : nullptr;
+    if (env != nullptr && mainClass != nullptr) {
+      jmethodID cleanup = FindStaticMethod(env, mainClass, "cleanup", "()V");
+      if (cleanup != nullptr) {
+        env->CallStaticVoidMethod(mainClass, cleanup);
+        // An exception out of cleanup() is shown, then dropped with the detach.
+        if (env->ExceptionCheck()) env->ExceptionDescribe();
+      }
+    }
+    Debug(log, "Trying to detach from the Java application thread...");
+  }
+  Debug(log, "Exiting OrbentService::StopJavaService()...");
+  return 1;
+}
+
+int OrbentService::PrintProcessInfo() {
+  AttachedThread thread(itsJvmServices);
+  JNIEnv* env = thread.env();
+  jclass mainClass = itsJvmServices != nullptr ? itsJvmServices->GetMainClass() : nullptr;
+  if (env == nullptr || mainClass == nullptr) return 1;
+  jmethodID procInfo = FindStaticMethod(env, mainClass, "proc_info", "()Ljava/lang/String;");
+  if (procInfo == nullptr) return 1;
+  auto text = static_cast<jstring>(env->CallStaticObjectMethod(mainClass, procInfo));
+  if (env->ExceptionCheck()) {
+    env->ExceptionDescribe();
+    return 1;
+  }
+  if (text != nullptr) {
+    EncodedString bytes(env, text, CP_UTF8);
+    if (bytes.itsBytes != nullptr) {
+      std::printf("%s\n", bytes.itsBytes);
+      std::fflush(stdout);
+    }
+    env->DeleteLocalRef(text);
+  }
+  return 1;
+}

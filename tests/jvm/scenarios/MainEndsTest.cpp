@@ -1,0 +1,78 @@
+// How a console run ends when the hosted main ends by itself, or never
+// starts because the class is missing: either way the run ends, and with
+// exit code 0.
+#include <gtest/gtest.h>
+
+#include "ConsoleRun.h"
+
+namespace scenarios {
+namespace {
+
+struct EndCase {
+  const char* name;
+  Jar jar;
+  PrivateRuntime runtime;
+  // What main records last.
+  const char* lastRecord;
+  // Whether nothing at all may reach standard error.
+  bool quiet;
+};
+
+void PrintTo(const EndCase& theCase, std::ostream* theStream) { *theStream << theCase.name; }
+
+class MainEndsTest : public testing::TestWithParam<EndCase> {};
+
+TEST_P(MainEndsTest, RunEndsWithTheClosingLineAndExitCodeZero) {
+  Installation installation(GetParam().jar, GetParam().runtime);
+  ConsoleRun run(installation);
+  std::optional<testsupport::ProcessResult> end = run.WaitForEnd();
+  ASSERT_TRUE(end.has_value()) << "still running\n" << run.Transcript();
+
+  EXPECT_TRUE(run.Record().Has(GetParam().lastRecord)) << run.Transcript();
+  EXPECT_EQ(end->signal, 0) << run.Transcript();
+  EXPECT_EQ(end->exitCode, 0) << run.Transcript();
+  EXPECT_EQ(end->standardOutput, kStartedText + kClosingText);
+  if (GetParam().quiet) {
+    EXPECT_EQ(end->standardError, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mains, MainEndsTest,
+    testing::Values(
+        EndCase{"MainReturns", Jar::kReturnsAtOnce, PrivateRuntime::Jdk(), "main-returning", true},
+        // What the exception prints is the JVM's business.
+        EndCase{"MainThrows", Jar::kThrowsFromMain, PrivateRuntime::Jdk(), "main-throwing", false},
+        // No privatejre: the stand-in finds the build's JDK instead.
+        EndCase{"MainReturnsWithoutPrivateRuntime", Jar::kReturnsAtOnce, PrivateRuntime::None(),
+                "main-returning", true}),
+    [](const testing::TestParamInfo<EndCase>& theInfo) { return theInfo.param.name; });
+
+TEST(ConsoleRunLogTest, RunLogsThatTheServiceStarted) {
+  Installation installation(Jar::kReturnsAtOnce);
+  ConsoleRun run(installation);
+  ASSERT_TRUE(run.WaitForEnd().has_value()) << "still running\n" << run.Transcript();
+
+  std::string log = run.Log();
+  EXPECT_NE(log.find("  [INFO]   Service \"Talvik Viewer Launch Service\" "
+                     "(TalvikViewerLaunchServiceJ) is started.\n"),
+            std::string::npos)
+      << log;
+}
+
+TEST(MissingClassTest, RunSaysTheClassIsMissingAndEnds) {
+  Installation installation(Jar::kNoShellClass);
+  ConsoleRun run(installation);
+  std::optional<testsupport::ProcessResult> end = run.WaitForEnd();
+  ASSERT_TRUE(end.has_value()) << "still running\n" << run.Transcript();
+
+  EXPECT_NE(end->standardError.find(kNoMainClassText), std::string::npos) << run.Transcript();
+  EXPECT_EQ(end->standardOutput.compare(0, kStartedText.size(), kStartedText), 0)
+      << run.Transcript();
+  EXPECT_EQ(end->signal, 0) << run.Transcript();
+  EXPECT_EQ(end->exitCode, 0) << run.Transcript();
+  EXPECT_TRUE(run.Record().Lines().empty()) << run.Transcript();
+}
+
+}  // namespace
+}  // namespace scenarios

@@ -1,0 +1,31 @@
+#include "BuildOutputs.h"
+
+namespace scenarios {
+
+std::filesystem::path JarFile(Jar theJar) {
+  switch (theJar) {
+    case Jar::kWaitsForCleanup: return SCENARIO_JAR_WAITS_FOR_CLEANUP;
+    case Jar::kReturnsAtOnce: return SCENARIO_JAR_RETURNS_AT_ONCE;
+    case Jar::kThrowsFromMain: return SCENARIO_JAR_THROWS_FROM_MAIN;
+    case Jar::kNoCleanupMethod: return SCENARIO_JAR_NO_CLEANUP_METHOD;
+    case Jar::kProcInfoNull: return SCENARIO_JAR_PROC_INFO_NULL;
+    case Jar::kSlowToStore: return SCENARIO_JAR_SLOW_TO_STORE;
+    case Jar::kNoShellClass: return SCENARIO_JAR_NO_SHELL_CLASS;
+    case Jar::kDemo: return SCENARIO_JAR_DEMO;
+  }
+  return {};
+}
+
+std::filesystem::path FakeJvmFile(FakeJvm theJvm) {
+  switch (theJvm) {
+    case FakeJvm::kWithoutCreate: return SCENARIO_FAKE_JVM_WITHOUT_CREATE;
+    case FakeJvm::kFailingCreate: return SCENARIO_FAKE_JVM_FAILING_CREATE;
+  }
+  return {};
+}
+
+std::filesystem::path LaunchsvcProgram() { return SCENARIO_LAUNCHSVC; }
+std::filesystem::path StandinLibrary() { return SCENARIO_STANDIN_LIBRARY; }
+std::filesystem::path JdkHome() { return SCENARIO_JDK_HOME; }
+
+}  // namespace scenarios

@@ -1,0 +1,40 @@
+// What the build made that a scenario run needs: the program and its
+// stand-in library, the JDK, the scenario jars and the fake JVM libraries.
+#ifndef LAUNCHSVC_TESTS_JVM_SCENARIOS_BUILDOUTPUTS_H
+#define LAUNCHSVC_TESTS_JVM_SCENARIOS_BUILDOUTPUTS_H
+
+#include <filesystem>
+
+namespace scenarios {
+
+// The class launchsvc runs, as each jar has it (java/fixtures/scenarios/,
+// java/service/).
+enum class Jar {
+  kWaitsForCleanup,  // returns after LAUNCHSVC_SCENARIO_CLEANUPS cleanup calls
+  kReturnsAtOnce,
+  kThrowsFromMain,
+  kNoCleanupMethod,  // main never returns
+  kProcInfoNull,     // proc_info() gives null
+  kSlowToStore,      // initializing the class takes LAUNCHSVC_SCENARIO_INIT_DELAY_MS
+  kNoShellClass,     // no com.talvik.service.ServiceShell at all
+  kDemo,             // the demo application
+};
+
+std::filesystem::path JarFile(Jar theJar);
+
+// A libjvm.so that cannot create a JVM.
+enum class FakeJvm {
+  kWithoutCreate,  // exports no JNI_CreateJavaVM
+  kFailingCreate,  // its JNI_CreateJavaVM returns JNI_ERR
+};
+
+std::filesystem::path FakeJvmFile(FakeJvm theJvm);
+
+std::filesystem::path LaunchsvcProgram();
+std::filesystem::path StandinLibrary();
+// The JDK the build was configured with.
+std::filesystem::path JdkHome();
+
+}  // namespace scenarios
+
+#endif

@@ -1,0 +1,109 @@
+#include "ConsoleRun.h"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace scenarios {
+
+const std::string kStartedText =
+    "ORBENT started. Type Ctrl-C to exit, Ctrl-Break to display process info.\n\n";
+const std::string kShutdownInitiatedText =
+    "ORBENT Shutdown initiated. Please wait for all processes to terminate.\n";
+const std::string kClosingText = "ORBENT Shutdown complete.\n";
+const std::string kNoMainClassText =
+    "\nJvmServices::invokeMain: Can't find class com/talvik/service/ServiceShell";
+const std::string kJvmNotCreatedText = "Failed to create JVM.\n";
+
+namespace {
+
+// Variables a JVM takes options from besides its creator's.
+void ForgetJvmOptionVariables() {
+  for (const char* name : {"JAVA_TOOL_OPTIONS", "_JAVA_OPTIONS", "JDK_JAVA_OPTIONS"}) {
+    ::unsetenv(name);
+  }
+}
+
+// "[" uptime "s][warning][" tags "] " text: the JVM's default decorations.
+bool IsJvmWarningLine(const std::string& theLine) {
+  std::size_t uptimeEnd = theLine.find("s][warning][");
+  if (theLine.empty() || theLine[0] != '[' || uptimeEnd == std::string::npos || uptimeEnd < 2) {
+    return false;
+  }
+  for (std::size_t i = 1; i < uptimeEnd; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(theLine[i])) && theLine[i] != '.') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ConsoleRun::ConsoleRun(const Installation& theInstallation, const Arguments& theArguments,
+                       const Environment& theEnvironment)
+    : itsInstallation(theInstallation) {
+  ForgetJvmOptionVariables();
+  testsupport::ProcessRequest request;
+  request.program = theInstallation.Program().string();
+  request.firstArgument = request.program;
+  request.arguments = theArguments;
+  request.environment = itsProfile.Environment();
+  request.environment.emplace_back("LAUNCHSVC_SCENARIO_RECORD",
+                                   theInstallation.RecordFile().string());
+  request.environment.insert(request.environment.end(), theEnvironment.begin(),
+                             theEnvironment.end());
+  itsProcess.emplace(request);
+}
+
+bool ConsoleRun::WaitForRecord(const std::string& theLine, std::chrono::milliseconds theTimeout) {
+  return itsProcess->WaitFor([&]() { return Record().Has(theLine); }, theTimeout);
+}
+
+bool ConsoleRun::WaitForOutput(const std::string& theText, std::chrono::milliseconds theTimeout) {
+  return itsProcess->WaitFor(
+      [&]() { return itsProcess->StandardOutput().find(theText) != std::string::npos; },
+      theTimeout);
+}
+
+std::optional<testsupport::ProcessResult> ConsoleRun::WaitForEnd(
+    std::chrono::milliseconds theTimeout) {
+  std::optional<testsupport::ProcessResult> end = itsProcess->WaitForExit(theTimeout);
+  if (end) end->standardOutput = WithoutJvmWarnings(end->standardOutput);
+  return end;
+}
+
+std::filesystem::path ConsoleRun::LogFile() const {
+  return itsProfile.LocalAppDataLow() / "ORBENT" / "log" / "TalvikViewerLaunchServiceShell.log";
+}
+
+std::string ConsoleRun::Transcript() const {
+  return "standard output:\n" + itsProcess->StandardOutput() + "\nstandard error:\n" +
+         itsProcess->StandardError() + "\nrecord:\n" + Record().Text();
+}
+
+std::size_t Occurrences(const std::string& theWhole, const std::string& theText) {
+  std::size_t count = 0;
+  for (std::size_t at = theWhole.find(theText); at != std::string::npos;
+       at = theWhole.find(theText, at + theText.size())) {
+    ++count;
+  }
+  return count;
+}
+
+std::string WithoutJvmWarnings(const std::string& theOutput) {
+  std::string kept;
+  std::size_t start = 0;
+  while (start < theOutput.size()) {
+    std::size_t end = theOutput.find('\n', start);
+    std::size_t next = end == std::string::npos ? theOutput.size() : end + 1;
+    std::string line = theOutput.substr(start, next - start);
+    if (!IsJvmWarningLine(line)) kept += line;
+    start = next;
+  }
+  return kept;
+}
+
+bool EndsWith(const std::string& theWhole, const std::string& theEnd) {
+  return theWhole.size() >= theEnd.size() &&
+         theWhole.compare(theWhole.size() - theEnd.size(), theEnd.size(), theEnd) == 0;
+}
+
+}  // namespace scenarios

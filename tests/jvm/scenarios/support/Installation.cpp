@@ -1,0 +1,82 @@
+#include "Installation.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <system_error>
+
+namespace scenarios {
+namespace fs = std::filesystem;
+namespace {
+
+fs::path MakeTemporaryFolder() {
+  std::string pattern = (fs::temp_directory_path() / "launchsvc-install-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    throw std::runtime_error("mkdtemp " + pattern + ": " + std::strerror(errno));
+  }
+  return fs::canonical(pattern);
+}
+
+void CopyInto(const fs::path& theFile, const fs::path& theFolder) {
+  fs::copy_file(theFile, theFolder / theFile.filename(), fs::copy_options::overwrite_existing);
+}
+
+void LayOutRuntime(const fs::path& theRoot, const PrivateRuntime& theRuntime) {
+  switch (theRuntime.kind) {
+    case PrivateRuntime::Kind::kJdk:
+      fs::create_directory_symlink(JdkHome(), theRoot / "privatejre");
+      break;
+    case PrivateRuntime::Kind::kNone: break;
+    case PrivateRuntime::Kind::kFakeJvm: {
+      fs::path server = theRoot / "privatejre" / "lib" / "server";
+      fs::create_directories(server);
+      fs::copy_file(FakeJvmFile(theRuntime.fake), server / "libjvm.so");
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+Installation::Installation(Jar theJar, PrivateRuntime theRuntime) : itsRoot(MakeTemporaryFolder()) {
+  try {
+    fs::create_directories(itsRoot / "bin");
+    fs::create_directories(itsRoot / "config");
+    fs::create_directories(itsRoot / "jars");
+    CopyInto(LaunchsvcProgram(), itsRoot / "bin");
+    CopyInto(StandinLibrary(), itsRoot / "bin");
+    fs::copy_file(JarFile(theJar), itsRoot / "jars" / "vorda-common.jar");
+    WriteFile(DefaultPropertiesFile(), "scenario.installation=" + itsRoot.string() + "\n");
+    LayOutRuntime(itsRoot, theRuntime);
+  } catch (...) {
+    std::error_code ignored;
+    fs::remove_all(itsRoot, ignored);
+    throw;
+  }
+}
+
+Installation::~Installation() {
+  std::error_code ignored;
+  fs::remove_all(itsRoot, ignored);
+}
+
+std::string Installation::ClassPath() const {
+  fs::path jars = itsRoot / "jars";
+  return (jars / "vorda-common.jar").string() + ":" + (jars / "log4j-1.2.17.jar").string();
+}
+
+void WriteFile(const fs::path& thePath, const std::string& theText) {
+  std::ofstream out(thePath, std::ios::binary | std::ios::trunc);
+  out << theText;
+  if (!out.good()) throw std::runtime_error("cannot write " + thePath.string());
+}
+
+std::string ReadFile(const fs::path& thePath) {
+  std::ifstream in(thePath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace scenarios

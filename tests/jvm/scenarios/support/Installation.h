@@ -1,0 +1,65 @@
+// A launchsvc installation of its own in a fresh temporary folder, removed
+// with the object:
+//   bin/launchsvc, bin/libwinstandin.so   copies of the built ones (the
+//                                         program finds its root through its
+//                                         own path, so no symbolic link)
+//   config/TalvikViewerLaunchService.properties
+//   jars/vorda-common.jar                 the scenario's jar
+//   privatejre                            the JVM (see PrivateRuntime)
+// and the file the scenario classes record to.
+#ifndef LAUNCHSVC_TESTS_JVM_SCENARIOS_INSTALLATION_H
+#define LAUNCHSVC_TESTS_JVM_SCENARIOS_INSTALLATION_H
+
+#include <filesystem>
+#include <string>
+
+#include "BuildOutputs.h"
+
+namespace scenarios {
+
+// What the installation's privatejre is.
+struct PrivateRuntime {
+  enum class Kind {
+    kJdk,      // a symbolic link to the build's JDK
+    kNone,     // missing: the host stand-in then loads the build's JDK
+    kFakeJvm,  // privatejre/lib/server/libjvm.so is a fake
+  };
+  Kind kind = Kind::kJdk;
+  FakeJvm fake = FakeJvm::kWithoutCreate;
+
+  static PrivateRuntime Jdk() { return {}; }
+  static PrivateRuntime None() { return {Kind::kNone}; }
+  static PrivateRuntime Fake(FakeJvm theJvm) { return {Kind::kFakeJvm, theJvm}; }
+};
+
+class Installation {
+ public:
+  explicit Installation(Jar theJar, PrivateRuntime theRuntime = PrivateRuntime::Jdk());
+  ~Installation();
+  Installation(const Installation&) = delete;
+  Installation& operator=(const Installation&) = delete;
+
+  // The root, with every symbolic link resolved: the program sees its own
+  // path so.
+  const std::filesystem::path& Root() const { return itsRoot; }
+  std::filesystem::path Program() const { return itsRoot / "bin" / "launchsvc"; }
+  std::filesystem::path DefaultPropertiesFile() const {
+    return itsRoot / "config" / "TalvikViewerLaunchService.properties";
+  }
+  // The class path the program builds from its root.
+  std::string ClassPath() const;
+  // Where the scenario classes record what they did.
+  std::filesystem::path RecordFile() const { return itsRoot / "scenario-record.txt"; }
+
+ private:
+  std::filesystem::path itsRoot;
+};
+
+// Writes theText to a new or emptied file.
+void WriteFile(const std::filesystem::path& thePath, const std::string& theText);
+// The whole file; empty when it does not exist.
+std::string ReadFile(const std::filesystem::path& thePath);
+
+}  // namespace scenarios
+
+#endif

@@ -1,0 +1,35 @@
+// The record a scenario class writes (java/fixtures/scenarios/common), read
+// back: whole lines only, since the class may be writing while it is read.
+#ifndef LAUNCHSVC_TESTS_JVM_SCENARIOS_SCENARIORECORD_H
+#define LAUNCHSVC_TESTS_JVM_SCENARIOS_SCENARIORECORD_H
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace scenarios {
+
+class ScenarioRecord {
+ public:
+  // Reads the file as it is now; no file is an empty record.
+  explicit ScenarioRecord(const std::filesystem::path& theFile);
+
+  const std::vector<std::string>& Lines() const { return itsLines; }
+  bool Has(const std::string& theLine) const;
+  // What follows "theKey " on each line that starts so, in order.
+  std::vector<std::string> Values(const std::string& theKey) const;
+  // Every line, for failure messages.
+  std::string Text() const;
+
+ private:
+  std::vector<std::string> itsLines;
+};
+
+// The record's escape (Record.escape in Java) of the string whose chars are
+// theBytes read one by one as U+0000 to U+00FF: printable ASCII but the
+// backslash as it is, every other char as \uXXXX.
+std::string EscapedLatin1(const std::string& theBytes);
+
+}  // namespace scenarios
+
+#endif

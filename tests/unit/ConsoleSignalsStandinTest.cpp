@@ -1,0 +1,252 @@
+// Real signals as console control events. Each case runs in a child
+// process of its own (a death test re-run of this binary), since taking
+// the signals and ending by them are process-wide and for good.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <standin_testing.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <thread>
+
+namespace {
+
+namespace st = standin::testing;
+
+constexpr DWORD kEventWaitMs = 30000;
+
+// What the handlers saw, by event type.
+std::atomic<int> eventsSeen[CTRL_SHUTDOWN_EVENT + 1];
+std::atomic<pid_t> handlerThread{0};
+
+int TotalEventsSeen() {
+  int total = 0;
+  for (const auto& seen : eventsSeen) total += seen.load();
+  return total;
+}
+
+void Note(DWORD event) {
+  if (event < std::size(eventsSeen)) ++eventsSeen[event];
+  handlerThread = gettid();
+}
+
+BOOL WINAPI TakesEvents(DWORD event) {
+  Note(event);
+  return TRUE;
+}
+
+BOOL WINAPI DeclinesEvents(DWORD event) {
+  Note(event);
+  char line[64];
+  int length = std::snprintf(line, sizeof line, "declined event %u\n", event);
+  ssize_t written = write(STDERR_FILENO, line, static_cast<size_t>(length));
+  (void)written;
+  return FALSE;
+}
+
+// Checks inside the child: a failure ends it with its reason on stderr,
+// which the death test shows.
+#define CHILD_CHECK(condition)                                      \
+  do {                                                              \
+    if (!(condition)) {                                             \
+      std::fprintf(stderr, "child check failed: %s\n", #condition); \
+      std::fflush(stderr);                                          \
+      _exit(1);                                                     \
+    }                                                               \
+  } while (false)
+
+// A hung child would hang the test; the alarm ends it (by SIGALRM) instead.
+void StartChild() { alarm(120); }
+
+[[noreturn]] void ChildSucceeded() { _exit(0); }
+
+void SetDisposition(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+}
+
+void (*Disposition(int signal))(int) {
+  struct sigaction current {};
+  sigaction(signal, nullptr, &current);
+  return current.sa_handler;
+}
+
+std::atomic<int> earlierHandlerCalls{0};
+void EarlierHandler(int) { ++earlierHandlerCalls; }
+
+struct SignalEvent {
+  int signal;
+  DWORD event;
+};
+
+class ConsoleSignalsStandinTest : public ::testing::Test {
+ protected:
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+// A handler installed for the signal before the first SetConsoleCtrlHandler
+// call (as the JVM does) stands aside for the console event.
+[[noreturn]] void SignalArrivesAsItsEvent(SignalEvent mapping) {
+  StartChild();
+  SetDisposition(mapping.signal, EarlierHandler);
+  CHILD_CHECK(Disposition(mapping.signal) == EarlierHandler);
+  CHILD_CHECK(SetConsoleCtrlHandler(TakesEvents, TRUE));
+  CHILD_CHECK(Disposition(mapping.signal) != EarlierHandler);
+  CHILD_CHECK(raise(mapping.signal) == 0);
+  CHILD_CHECK(st::WaitForConsoleEventsIdle(kEventWaitMs));
+  CHILD_CHECK(eventsSeen[mapping.event] == 1);
+  CHILD_CHECK(TotalEventsSeen() == 1);
+  CHILD_CHECK(earlierHandlerCalls == 0);
+  CHILD_CHECK(handlerThread != 0 && handlerThread != gettid());
+  ChildSucceeded();
+}
+
+TEST_F(ConsoleSignalsStandinTest, EachSignalArrivesAsItsEventOnAnotherThread) {
+  const SignalEvent mappings[] = {{SIGINT, CTRL_C_EVENT},
+                                  {SIGQUIT, CTRL_BREAK_EVENT},
+                                  {SIGHUP, CTRL_CLOSE_EVENT},
+                                  {SIGTERM, CTRL_SHUTDOWN_EVENT}};
+  for (const SignalEvent& mapping : mappings) {
+    EXPECT_EXIT(SignalArrivesAsItsEvent(mapping), ::testing::ExitedWithCode(0), "")
+        << strsignal(mapping.signal);
+  }
+}
+
+[[noreturn]] void DeclinedSignal(int signal, bool ignoreCtrlC) {
+  StartChild();
+  CHILD_CHECK(SetConsoleCtrlHandler(DeclinesEvents, TRUE));
+  if (ignoreCtrlC) CHILD_CHECK(SetConsoleCtrlHandler(nullptr, TRUE));
+  raise(signal);
+  st::WaitForConsoleEventsIdle(kEventWaitMs);
+  std::fprintf(stderr, "survived\n");
+  _exit(1);
+}
+
+// The handlers run first; then the process ends by the signal itself, so
+// its parent sees why. Ignoring Ctrl-C does not extend to other events.
+TEST_F(ConsoleSignalsStandinTest, ASignalNoHandlerTakesEndsTheProcessByThatSignal) {
+  struct Case {
+    int signal;
+    bool ignoreCtrlC;
+  };
+  for (Case c :
+       {Case{SIGINT, false}, Case{SIGHUP, false}, Case{SIGTERM, false}, Case{SIGTERM, true}}) {
+    EXPECT_EXIT(DeclinedSignal(c.signal, c.ignoreCtrlC), ::testing::KilledBySignal(c.signal),
+                "declined event")
+        << strsignal(c.signal) << (c.ignoreCtrlC ? ", Ctrl-C ignored" : "");
+  }
+}
+
+[[noreturn]] void IgnoredCtrlCThenCleared() {
+  StartChild();
+  CHILD_CHECK(SetConsoleCtrlHandler(DeclinesEvents, TRUE));
+  CHILD_CHECK(SetConsoleCtrlHandler(nullptr, TRUE));
+  raise(SIGINT);
+  CHILD_CHECK(st::WaitForConsoleEventsIdle(kEventWaitMs));
+  CHILD_CHECK(eventsSeen[CTRL_C_EVENT] == 1);
+  std::fprintf(stderr, "survived an ignored Ctrl-C\n");
+  std::fflush(stderr);
+  CHILD_CHECK(SetConsoleCtrlHandler(nullptr, FALSE));
+  raise(SIGINT);
+  st::WaitForConsoleEventsIdle(kEventWaitMs);
+  _exit(1);
+}
+
+TEST_F(ConsoleSignalsStandinTest, AnIgnoredCtrlCLeavesTheProcessRunningUntilTheFlagIsCleared) {
+  EXPECT_EXIT(IgnoredCtrlCThenCleared(), ::testing::KilledBySignal(SIGINT),
+              "survived an ignored Ctrl-C");
+}
+
+// Shells start background jobs with INT and QUIT ignored; those are taken
+// anyway. HUP and TERM ignored by whoever started the process (nohup)
+// stay ignored.
+[[noreturn]] void SignalsIgnoredBeforeTheFirstCall() {
+  StartChild();
+  for (int signal : {SIGINT, SIGQUIT, SIGHUP, SIGTERM}) SetDisposition(signal, SIG_IGN);
+  CHILD_CHECK(SetConsoleCtrlHandler(TakesEvents, TRUE));
+  for (int signal : {SIGINT, SIGQUIT, SIGHUP, SIGTERM}) raise(signal);
+  CHILD_CHECK(st::WaitForConsoleEventsIdle(kEventWaitMs));
+  CHILD_CHECK(eventsSeen[CTRL_C_EVENT] == 1);
+  CHILD_CHECK(eventsSeen[CTRL_BREAK_EVENT] == 1);
+  CHILD_CHECK(TotalEventsSeen() == 2);
+  CHILD_CHECK(Disposition(SIGHUP) == SIG_IGN);
+  CHILD_CHECK(Disposition(SIGTERM) == SIG_IGN);
+  ChildSucceeded();
+}
+
+TEST_F(ConsoleSignalsStandinTest, InterruptAndQuitIgnoredAtStartAreTakenHangupAndTermStayIgnored) {
+  EXPECT_EXIT(SignalsIgnoredBeforeTheFirstCall(), ::testing::ExitedWithCode(0), "");
+}
+
+constexpr int kBurst = 200;
+
+// Signals raised faster than the dispatcher wakes for them: each still
+// makes an event of its own.
+[[noreturn]] void Burst() {
+  StartChild();
+  CHILD_CHECK(SetConsoleCtrlHandler(TakesEvents, TRUE));
+  for (int i = 0; i < kBurst; ++i) raise(SIGINT);
+  CHILD_CHECK(st::WaitForConsoleEventsIdle(kEventWaitMs));
+  CHILD_CHECK(eventsSeen[CTRL_C_EVENT] == kBurst);
+  ChildSucceeded();
+}
+
+TEST_F(ConsoleSignalsStandinTest, NoSignalIsLostInABurst) {
+  EXPECT_EXIT(Burst(), ::testing::ExitedWithCode(0), "");
+}
+
+constexpr int kFloodSignals = 2000;
+constexpr int kFloodKinds[] = {SIGINT, SIGQUIT, SIGHUP, SIGTERM};
+
+void SendFlood(pid_t target) {
+  for (int i = 0; i < kFloodSignals; ++i) kill(target, kFloodKinds[i % std::size(kFloodKinds)]);
+}
+
+enum class Sender { kThread, kProcess };
+
+// Every signal taken, from a thread of the process or from another process
+// as fast as they can be sent: no hang, no crash, and every kind arrives.
+[[noreturn]] void Flood(Sender sender) {
+  StartChild();
+  CHILD_CHECK(!st::ConsoleSignalPipeNonBlocking());
+  CHILD_CHECK(SetConsoleCtrlHandler(TakesEvents, TRUE));
+  CHILD_CHECK(st::ConsoleSignalPipeNonBlocking());
+  pid_t self = getpid();
+  if (sender == Sender::kThread) {
+    std::thread(SendFlood, self).join();
+  } else {
+    pid_t child = fork();
+    CHILD_CHECK(child >= 0);
+    if (child == 0) {
+      SendFlood(self);
+      _exit(0);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    CHILD_CHECK(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  CHILD_CHECK(st::WaitForConsoleEventsIdle(kEventWaitMs * 2));
+  CHILD_CHECK(eventsSeen[CTRL_C_EVENT] >= 1);
+  CHILD_CHECK(eventsSeen[CTRL_BREAK_EVENT] >= 1);
+  CHILD_CHECK(eventsSeen[CTRL_CLOSE_EVENT] >= 1);
+  CHILD_CHECK(eventsSeen[CTRL_SHUTDOWN_EVENT] >= 1);
+  CHILD_CHECK(TotalEventsSeen() <= kFloodSignals);
+  ChildSucceeded();
+}
+
+TEST_F(ConsoleSignalsStandinTest, AFloodOfSignalsNeitherHangsNorCrashes) {
+  EXPECT_EXIT(Flood(Sender::kThread), ::testing::ExitedWithCode(0), "") << "from a thread";
+  EXPECT_EXIT(Flood(Sender::kProcess), ::testing::ExitedWithCode(0), "") << "from a process";
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// Console control events reach the record only while it exists, and its
+// destruction waits for the events at work.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "OrbentService.h"
+
+namespace {
+
+TEST(EventLeaseTest, LeaseGivesTheLiveRecord) {
+  OrbentService* record = OrbentService::Instance();
+  {
+    OrbentService::EventLease lease;
+    ASSERT_TRUE(lease);
+    EXPECT_EQ(lease.operator->(), record);
+  }
+  OrbentService::DestroyInstance();
+}
+
+TEST(EventLeaseTest, NoRecordAfterDestroyInstance) {
+  OrbentService::Instance();
+  OrbentService::DestroyInstance();
+  OrbentService::EventLease lease;
+  EXPECT_FALSE(lease);
+}
+
+TEST(EventLeaseTest, DestroyInstanceWaitsForAnEventAtWork) {
+  OrbentService::Instance()->SetServiceName("leased");
+  std::promise<void> leased;
+  std::promise<void> release;
+  std::atomic<bool> destroyed{false};
+  std::thread event([&] {
+    OrbentService::EventLease lease;
+    leased.set_value();
+    release.get_future().wait();
+    // Still readable: the record is not freed while this lease is held.
+    EXPECT_STREQ(lease->GetServiceName(), "leased");
+    EXPECT_FALSE(destroyed.load());
+  });
+  leased.get_future().wait();
+  std::thread destroyer([&] {
+    OrbentService::DestroyInstance();
+    destroyed = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  {
+    // A new event while the record is being destroyed gets nothing.
+    OrbentService::EventLease late;
+    EXPECT_FALSE(late);
+  }
+  release.set_value();
+  event.join();
+  destroyer.join();
+  EXPECT_TRUE(destroyed.load());
+}
+
+}  // namespace

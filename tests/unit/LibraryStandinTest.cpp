@@ -1,0 +1,169 @@
+// LoadLibraryA, LoadLibraryExA, GetProcAddress and FreeLibrary on the
+// stand-in, with a small probe library and the configured JDK's JVM.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <standin_testing.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "TestFiles.h"
+
+namespace {
+
+namespace st = standin::testing;
+namespace fs = std::filesystem;
+
+using ProbeAnswer = int (*)();
+
+int AnswerOf(HMODULE module) {
+  FARPROC entry = GetProcAddress(module, "standin_probe_answer");
+  if (entry == nullptr) return -1;
+  return reinterpret_cast<ProbeAnswer>(reinterpret_cast<void*>(entry))();
+}
+
+class LibraryStandinTest : public ::testing::Test {
+ protected:
+  void TearDown() override { SetDllDirectoryA(nullptr); }
+
+  // The probe library, copied into the scratch directory under this name.
+  std::string PlaceProbe(const std::string& name) {
+    std::string path = dir.File(name);
+    fs::copy_file(STANDIN_PROBE_LIBRARY, path, fs::copy_options::overwrite_existing);
+    return path;
+  }
+
+  testfiles::ScratchDirectory dir;
+};
+
+TEST_F(LibraryStandinTest, ANameIsLookedForInTheDllDirectory) {
+  const std::string name = "libstandin-probe-by-name.so";
+  PlaceProbe(name);
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(LoadLibraryA(name.c_str()), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+
+  ASSERT_TRUE(SetDllDirectoryA(dir.path().c_str()));
+  HMODULE module = LoadLibraryA(name.c_str());
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(AnswerOf(module), 42);
+  HMODULE again = LoadLibraryExA(name.c_str(), nullptr, 0);
+  EXPECT_EQ(again, module);
+
+  // Each load is released by one FreeLibrary; the module is gone after the
+  // last.
+  EXPECT_TRUE(FreeLibrary(module));
+  EXPECT_EQ(AnswerOf(module), 42);
+  EXPECT_TRUE(FreeLibrary(module));
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_FALSE(FreeLibrary(module));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(GetProcAddress(module, "standin_probe_answer"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+TEST_F(LibraryStandinTest, AFullPathIsOpenedAsGiven) {
+  const std::string path = PlaceProbe("libstandin-probe-by-path.so");
+  HMODULE plain = LoadLibraryA(path.c_str());
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(AnswerOf(plain), 42);
+  HMODULE altered = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  EXPECT_EQ(altered, plain);
+  EXPECT_TRUE(FreeLibrary(altered));
+  EXPECT_TRUE(FreeLibrary(plain));
+}
+
+TEST_F(LibraryStandinTest, ALibraryThatCannotBeLoadedIsNotFound) {
+  testfiles::WriteBytes(dir.File("libtext.so"), "not a shared object\n");
+  ASSERT_TRUE(SetDllDirectoryA(dir.path().c_str()));
+  const std::string names[] = {
+      "libstandin-nowhere.so",           // found by no search
+      dir.File("libstandin-absent.so"),  // no such file
+      "libtext.so",                      // found, but no library
+      dir.File("libtext.so"),
+      dir.path().string(),  // a directory
+      "",
+  };
+  for (const std::string& name : names) {
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(LoadLibraryA(name.c_str()), nullptr) << name;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND)) << name;
+  }
+}
+
+TEST_F(LibraryStandinTest, GetProcAddressFindsOnlyWhatTheModuleDefines) {
+  HMODULE module = LoadLibraryA(PlaceProbe("libstandin-probe-symbols.so").c_str());
+  ASSERT_NE(module, nullptr);
+  const char* const missing[] = {
+      "standin_probe_nothing",
+      "puts",  // the probe calls it, the C library defines it
+      "",
+      reinterpret_cast<const char*>(1),  // an ordinal
+  };
+  for (const char* name : missing) {
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(GetProcAddress(module, name), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
+  }
+  EXPECT_NE(GetProcAddress(module, "standin_probe_print"), nullptr);
+
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(GetProcAddress(nullptr, "standin_probe_answer"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  FreeLibrary(module);
+}
+
+TEST_F(LibraryStandinTest, LoadLibraryExARefusesWhatItDoesNotSupport) {
+  const std::string path = PlaceProbe("libstandin-probe-ex.so");
+  struct Refusal {
+    HANDLE file;
+    DWORD flags;
+  };
+  for (Refusal r : {Refusal{nullptr, 0x00000001 /* DONT_RESOLVE_DLL_REFERENCES */},
+                    Refusal{nullptr, 0x00000002 /* LOAD_LIBRARY_AS_DATAFILE */},
+                    Refusal{reinterpret_cast<HANDLE>(std::uintptr_t{0x40}), 0}}) {
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(LoadLibraryExA(path.c_str(), r.file, r.flags), nullptr) << r.flags;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << r.flags;
+  }
+}
+
+// The DLL directory comes before the JDK, and the file found there is the
+// one loaded, or the load fails.
+TEST_F(LibraryStandinTest, TheDllDirectoryComesBeforeTheConfiguredJdk) {
+  ASSERT_TRUE(SetDllDirectoryA(dir.path().c_str()));
+  PlaceProbe("libjvm.so");
+  HMODULE probe = LoadLibraryA("libjvm.so");
+  ASSERT_NE(probe, nullptr);
+  EXPECT_EQ(AnswerOf(probe), 42);
+  EXPECT_EQ(GetProcAddress(probe, "JNI_CreateJavaVM"), nullptr);
+  EXPECT_TRUE(FreeLibrary(probe));
+
+  testfiles::WriteBytes(dir.File("libjvm.so"), "not a shared object\n");
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(LoadLibraryA("libjvm.so"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+}
+
+// The JVM stays loaded: a JVM library is not made to be unloaded. No JVM is
+// created here.
+TEST_F(LibraryStandinTest, TheJvmLibraryIsFoundInTheConfiguredJdk) {
+  const fs::path configured = fs::path(st::ConfiguredJvmDirectory()) / "libjvm.so";
+  ASSERT_TRUE(fs::exists(configured)) << configured;
+  // A DLL directory without a JVM of its own.
+  ASSERT_TRUE(SetDllDirectoryA(dir.path().c_str()));
+
+  HMODULE jvm = LoadLibraryA("libjvm.so");
+  ASSERT_NE(jvm, nullptr);
+  FARPROC create = GetProcAddress(jvm, "JNI_CreateJavaVM");
+  ASSERT_NE(create, nullptr);
+  EXPECT_NE(GetProcAddress(jvm, "JNI_GetDefaultJavaVMInitArgs"), nullptr);
+  Dl_info info;
+  ASSERT_NE(dladdr(reinterpret_cast<void*>(create), &info), 0);
+  EXPECT_TRUE(fs::equivalent(info.dli_fname, configured)) << info.dli_fname;
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+// One console run of launchsvc (launchsvc.exe -d) in an installation, with
+// the JVM double scripted by a scenario, and what it leaves behind.
+#ifndef LAUNCHSVC_TESTS_WINDOWS_CONSOLE_CONSOLERUN_H
+#define LAUNCHSVC_TESTS_WINDOWS_CONSOLE_CONSOLERUN_H
+
+#include <string>
+#include <vector>
+
+#include "DoubleRecord.h"
+#include "Installation.h"
+#include "ProcessRunner.h"
+
+namespace consoletest {
+
+struct ConsoleRun {
+  testsupport::ProcessResult process;
+  windowstest::RecordLines record;
+};
+
+// Runs "<root>\bin\launchsvc.exe -d <theArguments...>"; a run that does not
+// end within 30 seconds fails.
+ConsoleRun RunConsole(const Installation& theInstallation, const std::string& theScenario,
+                      const std::vector<std::string>& theArguments = {});
+
+// What the console run prints, in native line ends.
+std::string Banner();
+std::string ClosingLine();
+std::string FailedToCreateJvm();
+
+// "AttachCurrentThread ..." and "DetachCurrentThread" lines of a record.
+std::size_t Attaches(const windowstest::RecordLines& theRecord);
+std::size_t Detaches(const windowstest::RecordLines& theRecord);
+
+}  // namespace consoletest
+
+#endif

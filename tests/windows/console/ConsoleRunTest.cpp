@@ -1,0 +1,172 @@
+// The console run of launchsvc in a laid-out installation whose private
+// runtime is the JVM double: what it prints, its exit code, and what it
+// asked of the JVM according to the double's record.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "ConsoleRun.h"
+
+namespace consoletest {
+namespace {
+
+using windowstest::CountLines;
+using windowstest::LinesStartingWith;
+using windowstest::RecordLines;
+using windowstest::Show;
+
+// No misuse the double noticed, and every thread launchsvc attached it
+// detached again.
+void ExpectCleanJniUse(const RecordLines& theRecord) {
+  EXPECT_TRUE(LinesStartingWith(theRecord, "warning").empty()) << Show(theRecord);
+  EXPECT_TRUE(LinesStartingWith(theRecord, "fault").empty()) << Show(theRecord);
+  EXPECT_EQ(Attaches(theRecord), Detaches(theRecord)) << Show(theRecord);
+}
+
+std::string FullPath(const std::string& thePath) {
+  char full[MAX_PATH * 4];
+  DWORD length = GetFullPathNameA(thePath.c_str(), sizeof full, full, nullptr);
+  return length == 0 || length >= sizeof full ? thePath : std::string(full, length);
+}
+
+bool SamePath(const std::string& theFirst, const std::string& theSecond) {
+  return CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, FullPath(theFirst).c_str(), -1,
+                        FullPath(theSecond).c_str(), -1) == CSTR_EQUAL;
+}
+
+struct CompletedCase {
+  const char* what;
+  JvmLibrary library;
+  const char* stem;
+};
+
+class CompletedRunTest : public testing::TestWithParam<CompletedCase> {};
+
+TEST_P(CompletedRunTest, RunsMainWithTheDefaultPropertiesAndEndsWithZero) {
+  Installation installation(GetParam().library, GetParam().stem);
+  ConsoleRun run = RunConsole(installation, "return-at-once");
+
+  EXPECT_EQ(run.process.standardOutput, Banner() + ClosingLine());
+  EXPECT_EQ(run.process.standardError, "");
+  EXPECT_EQ(run.process.exitCode, 0);
+  const RecordLines& record = run.record;
+  EXPECT_EQ(CountLines(record,
+                       "JNI_CreateJavaVM version=0x10008 options=1 ignoreUnrecognized=1 "
+                       "option0=" +
+                           installation.ClassPathOption()),
+            1u)
+      << Show(record);
+  EXPECT_EQ(
+      LinesStartingWith(record, "main "),
+      (RecordLines{"main args=1 arg0=" + installation.DefaultPropertiesPath(), "main returns"}))
+      << Show(record);
+  ExpectCleanJniUse(record);
+  EXPECT_GE(Attaches(record), 1u) << "main runs on a thread of its own\n" << Show(record);
+
+  if (GetParam().library == JvmLibrary::kWithRuntime) {
+    const std::string prefix = "variant with-runtime runtime=";
+    RecordLines variant = LinesStartingWith(record, prefix);
+    ASSERT_EQ(variant.size(), 1u) << Show(record);
+    EXPECT_TRUE(SamePath(variant[0].substr(prefix.size()),
+                         windowstest::AnsiPath(installation.RuntimeDll())))
+        << variant[0];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installations, CompletedRunTest,
+    testing::Values(CompletedCase{"plain", JvmLibrary::kPlain, "launchsvc-console"},
+                    // jvm.dll needs a DLL of privatejre\bin: only the retry
+                    // with the altered search path loads it.
+                    CompletedCase{"runtime DLL", JvmLibrary::kWithRuntime, "launchsvc-console"},
+                    CompletedCase{"blank in root", JvmLibrary::kPlain, "launchsvc console"}));
+
+struct PropertiesCase {
+  const char* what;
+  std::string fileName;  // below <root>\config
+};
+
+class PropertiesArgumentTest : public testing::TestWithParam<PropertiesCase> {};
+
+// The argument after -d replaces the default properties path and reaches
+// main with each byte as the char of the same number (ISO 8859-1), so the
+// bytes 0x80-0x9F, which the ANSI code page maps elsewhere, arrive as
+// U+0080-U+009F.
+TEST_P(PropertiesArgumentTest, ReachesMainByteForChar) {
+  Installation installation(JvmLibrary::kPlain, "launchsvc-console");
+  std::string path =
+      windowstest::AnsiPath(installation.Root() / "config") + "\\" + GetParam().fileName;
+  ConsoleRun run = RunConsole(installation, "return-at-once", {path});
+
+  EXPECT_EQ(run.process.standardOutput, Banner() + ClosingLine());
+  EXPECT_EQ(run.process.exitCode, 0);
+  EXPECT_EQ(LinesStartingWith(run.record, "main args="),
+            (RecordLines{"main args=1 arg0=" + windowstest::Utf8FromLatin1(path)}))
+      << Show(run.record);
+}
+
+std::string C1Controls() {
+  std::string bytes;
+  for (int byte = 0x80; byte <= 0x9F; ++byte) bytes += static_cast<char>(byte);
+  return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, PropertiesArgumentTest,
+                         testing::Values(PropertiesCase{"ASCII", "other.properties"},
+                                         PropertiesCase{"0x80-0x9F",
+                                                        "x" + C1Controls() + ".properties"}));
+
+struct NoJvmCase {
+  const char* what;
+  JvmLibrary library;
+  const char* scenario;
+  bool recorded;  // whether the double was loaded at all
+};
+
+class NoJvmTest : public testing::TestWithParam<NoJvmCase> {};
+
+TEST_P(NoJvmTest, SaysSoBetweenBannerAndClosingLineAndEndsWithZero) {
+  Installation installation(GetParam().library, "launchsvc-console");
+  ConsoleRun run = RunConsole(installation, GetParam().scenario);
+
+  EXPECT_EQ(run.process.standardOutput, Banner() + ClosingLine());
+  EXPECT_EQ(run.process.standardError, FailedToCreateJvm());
+  EXPECT_EQ(run.process.exitCode, 0);
+  if (!GetParam().recorded) {
+    EXPECT_TRUE(run.record.empty()) << Show(run.record);
+    return;
+  }
+  EXPECT_EQ(CountLines(run.record, "JNI_CreateJavaVM -> JNI_ERR (scenario create-fails)"), 1u)
+      << Show(run.record);
+  // Nothing is asked of a VM that is not there.
+  EXPECT_EQ(run.record.back(), "JNI_CreateJavaVM -> JNI_ERR (scenario create-fails)")
+      << Show(run.record);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoJvmTest,
+    testing::Values(NoJvmCase{"no jvm.dll", JvmLibrary::kNone, "return-at-once", false},
+                    NoJvmCase{"runtime DLL missing", JvmLibrary::kWithRuntimeMissing,
+                              "return-at-once", false},
+                    NoJvmCase{"create fails", JvmLibrary::kPlain, "create-fails", true}));
+
+TEST(ClassMissingTest, SaysWhichClassIsMissingAndEndsWithZero) {
+  Installation installation(JvmLibrary::kPlain, "launchsvc-console");
+  ConsoleRun run = RunConsole(installation, "class-missing");
+
+  EXPECT_NE(run.process.standardError.find(
+                testsupport::NativeLineEnd() +
+                "JvmServices::invokeMain: Can't find class com/talvik/service/ServiceShell"),
+            std::string::npos)
+      << run.process.standardError;
+  EXPECT_EQ(run.process.standardOutput, Banner() + ClosingLine());
+  EXPECT_EQ(run.process.exitCode, 0);
+  EXPECT_EQ(CountLines(run.record, "FindClass com/talvik/service/ServiceShell -> null"), 1u)
+      << Show(run.record);
+  EXPECT_TRUE(LinesStartingWith(run.record, "main ").empty()) << Show(run.record);
+  EXPECT_TRUE(LinesStartingWith(run.record, "fault").empty()) << Show(run.record);
+  EXPECT_EQ(Attaches(run.record), Detaches(run.record)) << Show(run.record);
+}
+
+}  // namespace
+}  // namespace consoletest

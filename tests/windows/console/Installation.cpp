@@ -1,0 +1,55 @@
+#include "Installation.h"
+
+#include <fstream>
+
+#include "DoubleFiles.h"
+#include "ProcessRunner.h"
+
+namespace consoletest {
+
+namespace fs = std::filesystem;
+
+Installation::Installation(JvmLibrary theLibrary, const std::string& theStem) : itsFolder(theStem) {
+  const fs::path& root = Root();
+  fs::create_directories(root / "bin");
+  fs::create_directories(root / "config");
+  fs::create_directories(root / "jars");
+  fs::create_directories(root / "privatejre" / "bin" / "server");
+  fs::copy_file(testsupport::PathBesideThisExecutable(LAUNCHSVC_FILE_NAME), Executable());
+  std::ofstream(root / "config" / "TalvikViewerLaunchService.properties")
+      << "# written by the console run tests\n";
+
+  fs::path jvm = root / "privatejre" / "bin" / "server" / "jvm.dll";
+  switch (theLibrary) {
+    case JvmLibrary::kNone: break;
+    case JvmLibrary::kPlain: fs::copy_file(windowstest::PlainDoublePath(), jvm); break;
+    case JvmLibrary::kWithRuntime:
+      fs::copy_file(windowstest::DoubleRuntimePath(), RuntimeDll());
+      fs::copy_file(windowstest::DoubleWithRuntimePath(), jvm);
+      break;
+    case JvmLibrary::kWithRuntimeMissing:
+      fs::copy_file(windowstest::DoubleWithRuntimePath(), jvm);
+      break;
+  }
+}
+
+fs::path Installation::Executable() const { return Root() / "bin" / "launchsvc.exe"; }
+
+fs::path Installation::RecordFile() const { return Root() / "double-record.txt"; }
+
+fs::path Installation::RuntimeDll() const {
+  return Root() / "privatejre" / "bin" / "jvmdouble_runtime.dll";
+}
+
+std::string Installation::ExecutableText() const { return windowstest::AnsiPath(Executable()); }
+
+std::string Installation::DefaultPropertiesPath() const {
+  return ExecutableText() + "\\..\\..\\config\\TalvikViewerLaunchService.properties";
+}
+
+std::string Installation::ClassPathOption() const {
+  std::string jars = ExecutableText() + "\\..\\..\\jars\\";
+  return "-Djava.class.path=" + jars + "vorda-common.jar;" + jars + "log4j-1.2.17.jar";
+}
+
+}  // namespace consoletest

@@ -1,0 +1,30 @@
+// The JNIEnv function table. Every slot starts as a stub that names itself
+// and aborts; each group of functions below fills the slots it implements.
+#ifndef JVMDOUBLE_NATIVEINTERFACE_H
+#define JVMDOUBLE_NATIVEINTERFACE_H
+
+#include <jni.h>
+
+namespace jvmdouble {
+
+const JNINativeInterface_& NativeTable();
+
+// GetVersion, GetJavaVM, FindClass, GetObjectClass, GetMethodID,
+// GetStaticMethodID, IsSameObject.
+void FillClassSlots(JNINativeInterface_& theTable);
+// Call{Object,Void}Method and CallStatic{Object,Void}Method with their V
+// and A forms.
+void FillCallSlots(JNINativeInterface_& theTable);
+// NewString, GetStringLength, GetStringChars, ReleaseStringChars and the
+// UTF forms.
+void FillStringSlots(JNINativeInterface_& theTable);
+// NewObjectArray, GetArrayLength, Get/SetObjectArrayElement.
+void FillArraySlots(JNINativeInterface_& theTable);
+// NewGlobalRef, DeleteGlobalRef, NewLocalRef, DeleteLocalRef.
+void FillReferenceSlots(JNINativeInterface_& theTable);
+// ExceptionCheck, ExceptionOccurred, ExceptionDescribe, ExceptionClear.
+void FillExceptionSlots(JNINativeInterface_& theTable);
+
+}  // namespace jvmdouble
+
+#endif

@@ -1,0 +1,96 @@
+// Strings: made from UTF-16 or modified UTF-8, read back as lent copies
+// that must be handed back with the matching Release call.
+#include "Entry.h"
+#include "NativeInterface.h"
+#include "Record.h"
+#include "ScriptedMethods.h"
+#include "Text.h"
+
+namespace jvmdouble {
+namespace {
+
+StringObject& ResolveString(Vm& theVm, jstring theString, const char* theCall) {
+  StringObject* string = theVm.GetHeap().ResolveAs<StringObject>(theString, theCall, "a string");
+  if (string == nullptr) Fault(std::string(theCall) + " given a null string");
+  return *string;
+}
+
+jstring JNICALL NewStringFromChars(JNIEnv* theEnv, const jchar* theChars, jsize theLength) {
+  Entered entered = Enter(theEnv, "NewString");
+  if (theLength < 0) Fault("NewString given a negative length");
+  if (theChars == nullptr && theLength > 0) Fault("NewString given null characters");
+  std::u16string chars(theChars, theChars + theLength);
+  TheRecord().Line("NewString length=" + std::to_string(theLength));
+  return static_cast<jstring>(Reference(NewString(entered.vm, std::move(chars))));
+}
+
+jsize JNICALL GetStringLength(JNIEnv* theEnv, jstring theString) {
+  Entered entered = Enter(theEnv, "GetStringLength");
+  StringObject& string = ResolveString(entered.vm, theString, "GetStringLength");
+  TheRecord().Line("GetStringLength -> " + std::to_string(string.chars.size()));
+  return static_cast<jsize>(string.chars.size());
+}
+
+const jchar* JNICALL GetStringChars(JNIEnv* theEnv, jstring theString, jboolean* theIsCopy) {
+  Entered entered = Enter(theEnv, "GetStringChars");
+  StringObject& string = ResolveString(entered.vm, theString, "GetStringChars");
+  if (theIsCopy != nullptr) *theIsCopy = JNI_TRUE;
+  TheRecord().Line("GetStringChars");
+  return entered.vm.LendChars(string);
+}
+
+void JNICALL ReleaseStringChars(JNIEnv* theEnv, jstring theString, const jchar* theChars) {
+  Entered entered = Enter(theEnv, "ReleaseStringChars", WhilePending::kAllowed);
+  StringObject& string = ResolveString(entered.vm, theString, "ReleaseStringChars");
+  if (!entered.vm.TakeBack(string, theChars)) {
+    Fault("ReleaseStringChars given characters GetStringChars did not lend for this string");
+  }
+  TheRecord().Line("ReleaseStringChars");
+}
+
+jstring JNICALL NewStringUTF(JNIEnv* theEnv, const char* theText) {
+  Entered entered = Enter(theEnv, "NewStringUTF");
+  std::string text = RequiredText(theText, "NewStringUTF", "text");
+  TheRecord().Line("NewStringUTF " + text);
+  return static_cast<jstring>(Reference(NewString(entered.vm, Utf16FromModifiedUtf8(text))));
+}
+
+jsize JNICALL GetStringUTFLength(JNIEnv* theEnv, jstring theString) {
+  Entered entered = Enter(theEnv, "GetStringUTFLength");
+  StringObject& string = ResolveString(entered.vm, theString, "GetStringUTFLength");
+  std::size_t length = ModifiedUtf8FromUtf16(string.chars).size();
+  TheRecord().Line("GetStringUTFLength -> " + std::to_string(length));
+  return static_cast<jsize>(length);
+}
+
+const char* JNICALL GetStringUTFChars(JNIEnv* theEnv, jstring theString, jboolean* theIsCopy) {
+  Entered entered = Enter(theEnv, "GetStringUTFChars");
+  StringObject& string = ResolveString(entered.vm, theString, "GetStringUTFChars");
+  if (theIsCopy != nullptr) *theIsCopy = JNI_TRUE;
+  TheRecord().Line("GetStringUTFChars");
+  return entered.vm.LendUtfChars(string);
+}
+
+void JNICALL ReleaseStringUTFChars(JNIEnv* theEnv, jstring theString, const char* theText) {
+  Entered entered = Enter(theEnv, "ReleaseStringUTFChars", WhilePending::kAllowed);
+  StringObject& string = ResolveString(entered.vm, theString, "ReleaseStringUTFChars");
+  if (!entered.vm.TakeBack(string, theText)) {
+    Fault("ReleaseStringUTFChars given text GetStringUTFChars did not lend for this string");
+  }
+  TheRecord().Line("ReleaseStringUTFChars");
+}
+
+}  // namespace
+
+void FillStringSlots(JNINativeInterface_& theTable) {
+  theTable.NewString = NewStringFromChars;
+  theTable.GetStringLength = GetStringLength;
+  theTable.GetStringChars = GetStringChars;
+  theTable.ReleaseStringChars = ReleaseStringChars;
+  theTable.NewStringUTF = NewStringUTF;
+  theTable.GetStringUTFLength = GetStringUTFLength;
+  theTable.GetStringUTFChars = GetStringUTFChars;
+  theTable.ReleaseStringUTFChars = ReleaseStringUTFChars;
+}
+
+}  // namespace jvmdouble

@@ -1,0 +1,26 @@
+#include "Objects.h"
+
+namespace jvmdouble {
+
+bool IsSubclassOf(const ClassObject* theClass, const ClassObject* theAncestor) {
+  for (const ClassObject* step = theClass; step != nullptr; step = step->superclass) {
+    if (step == theAncestor) return true;
+  }
+  return false;
+}
+
+std::string JavaName(const ClassObject* theClass) {
+  std::string name = theClass->name;
+  for (char& c : name) {
+    if (c == '/') c = '.';
+  }
+  return name;
+}
+
+std::string DescribeObject(const Object* theObject) {
+  if (theObject == nullptr) return "null";
+  if (auto* cls = dynamic_cast<const ClassObject*>(theObject)) return "class " + cls->name;
+  return theObject->cls->name;
+}
+
+}  // namespace jvmdouble

@@ -1,0 +1,86 @@
+// The double's Java objects: small heap records. A JNI reference is the
+// record's address; local and global references to one object are the same
+// pointer, and deleting a reference frees nothing (the heap keeps every
+// record until the process ends), so a reference never dangles.
+#ifndef JVMDOUBLE_OBJECTS_H
+#define JVMDOUBLE_OBJECTS_H
+
+#include <jni.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace jvmdouble {
+
+struct ClassObject;
+struct Invocation;
+
+struct Object {
+  explicit Object(const ClassObject* theClass) : cls(theClass) {}
+  virtual ~Object() = default;
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  const ClassObject* cls;
+  // NewGlobalRef calls not yet matched by DeleteGlobalRef (heap lock).
+  int globalReferences = 0;
+};
+
+// What a scripted Java method does; the result of a void method is unused.
+using MethodBody = jvalue (*)(Invocation& theCall);
+
+struct Method {
+  const ClassObject* owner;
+  std::string name;
+  std::string signature;
+  bool isStatic;
+  MethodBody body;
+};
+
+struct ClassObject : Object {
+  using Object::Object;
+  std::string name;  // as FindClass takes it: "java/lang/String", "[Ljava/lang/String;"
+  const ClassObject* superclass = nullptr;
+  const ClassObject* elementClass = nullptr;  // array classes only
+  std::vector<std::unique_ptr<Method>> methods;
+};
+
+struct StringObject : Object {
+  StringObject(const ClassObject* theClass, std::u16string theChars)
+      : Object(theClass), chars(std::move(theChars)) {}
+  const std::u16string chars;
+};
+
+struct ArrayObject : Object {
+  ArrayObject(const ClassObject* theClass, std::size_t theLength, Object* theInitial)
+      : Object(theClass), elements(theLength, theInitial) {}
+  std::vector<Object*> elements;
+};
+
+struct ThrowableObject : Object {
+  ThrowableObject(const ClassObject* theClass, std::u16string theMessage)
+      : Object(theClass), message(std::move(theMessage)) {}
+  const std::u16string message;
+};
+
+// True when theClass is theAncestor or derives from it.
+bool IsSubclassOf(const ClassObject* theClass, const ClassObject* theAncestor);
+
+// The class name as Java prints it: dots for slashes.
+std::string JavaName(const ClassObject* theClass);
+
+// An object for the record: "null", "class <name>" for a class, else the
+// name of its class.
+std::string DescribeObject(const Object* theObject);
+
+inline jobject Reference(Object* theObject) { return reinterpret_cast<jobject>(theObject); }
+inline jvalue ObjectValue(Object* theObject) {
+  jvalue value{};
+  value.l = Reference(theObject);
+  return value;
+}
+
+}  // namespace jvmdouble
+
+#endif

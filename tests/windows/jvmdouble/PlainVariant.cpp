@@ -1,0 +1,7 @@
+#include "Variant.h"
+
+namespace jvmdouble {
+
+std::string VariantLine() { return "variant plain"; }
+
+}  // namespace jvmdouble

@@ -1,0 +1,52 @@
+// The Java side of the double: what the methods of its classes do when a
+// program calls them. main, cleanup and proc_info of the main class follow
+// the scenario and leave their lines in the record.
+#ifndef JVMDOUBLE_SCRIPTEDMETHODS_H
+#define JVMDOUBLE_SCRIPTEDMETHODS_H
+
+#include <jni.h>
+
+#include <vector>
+
+#include "Objects.h"
+
+namespace jvmdouble {
+
+class Vm;
+struct ThreadState;
+
+// One call of a scripted method.
+struct Invocation {
+  Vm& vm;
+  ThreadState& thread;
+  const Method& method;
+  Object* self;  // null for static methods
+  std::vector<jvalue> arguments;
+};
+
+namespace scripted {
+
+// com/talvik/service/ServiceShell
+jvalue Main(Invocation& theCall);
+jvalue Cleanup(Invocation& theCall);
+jvalue ProcInfo(Invocation& theCall);
+
+// java/lang/Object, java/lang/Class, java/lang/Throwable
+jvalue ObjectToString(Invocation& theCall);
+jvalue ObjectGetClass(Invocation& theCall);
+jvalue ClassGetName(Invocation& theCall);
+jvalue ThrowableGetMessage(Invocation& theCall);
+jvalue ThrowableToString(Invocation& theCall);
+jvalue ThrowablePrintStackTrace(Invocation& theCall);
+
+}  // namespace scripted
+
+// "java.lang.NoClassDefFoundError: com/talvik/service/ServiceShell".
+std::u16string DescribeThrowable(const ThrowableObject& theThrowable);
+
+// A new java/lang/String.
+StringObject* NewString(Vm& theVm, std::u16string theChars);
+
+}  // namespace jvmdouble
+
+#endif

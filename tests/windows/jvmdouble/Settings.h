@@ -1,0 +1,43 @@
+// What the test asks of the double, read from the environment when the
+// program creates its JVM (see README.md for the variables).
+#ifndef JVMDOUBLE_SETTINGS_H
+#define JVMDOUBLE_SETTINGS_H
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace jvmdouble {
+
+// One scripted behaviour of the JVM and of the main class.
+struct Scenario {
+  const char* name;
+  bool createFails;       // JNI_CreateJavaVM answers JNI_ERR
+  bool mainClassPresent;  // FindClass finds com/talvik/service/ServiceShell
+  bool cleanupPresent;    // the main class has a static cleanup()V
+  // main returns after this many calls of cleanup(); 0 returns at once.
+  int cleanupsAwaited;
+  // Without a cleanup method main waits out the wait limit.
+};
+
+struct Settings {
+  Scenario scenario;
+  // Text proc_info() returns; none: it returns null.
+  std::optional<std::u16string> procInfo;
+  // The longest any scripted wait lasts before it gives up.
+  std::chrono::milliseconds waitLimit;
+};
+
+// The value of a variable as Windows holds it (UTF-16); none when unset.
+std::optional<std::wstring> EnvironmentText(const wchar_t* theName);
+
+// Reads JVM_DOUBLE_SCENARIO, JVM_DOUBLE_PROC_INFO and JVM_DOUBLE_WAIT_MS;
+// an unknown scenario or a malformed number is a fault.
+Settings ReadSettings();
+
+// The scenario names the double knows, for messages.
+std::string KnownScenarioNames();
+
+}  // namespace jvmdouble
+
+#endif

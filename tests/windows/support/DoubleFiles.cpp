@@ -1,0 +1,17 @@
+#include "DoubleFiles.h"
+
+#include "ProcessRunner.h"
+
+namespace windowstest {
+
+std::string PlainDoublePath() { return testsupport::PathBesideThisExecutable(JVM_DOUBLE_FILE); }
+
+std::string DoubleWithRuntimePath() {
+  return testsupport::PathBesideThisExecutable(JVM_DOUBLE_WITH_RUNTIME_FILE);
+}
+
+std::string DoubleRuntimePath() {
+  return testsupport::PathBesideThisExecutable(JVM_DOUBLE_RUNTIME_FILE);
+}
+
+}  // namespace windowstest

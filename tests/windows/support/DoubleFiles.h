@@ -1,0 +1,18 @@
+// Where the build leaves the JVM double, below the folder of the running
+// test program.
+#ifndef LAUNCHSVC_TESTS_WINDOWS_SUPPORT_DOUBLEFILES_H
+#define LAUNCHSVC_TESTS_WINDOWS_SUPPORT_DOUBLEFILES_H
+
+#include <string>
+
+namespace windowstest {
+
+// The plain double's jvm.dll.
+std::string PlainDoublePath();
+// The with-runtime double's jvm.dll and the runtime DLL it imports.
+std::string DoubleWithRuntimePath();
+std::string DoubleRuntimePath();
+
+}  // namespace windowstest
+
+#endif
