@@ -10,6 +10,7 @@
 //   top 0x<hwnd> <title>
 //   child 0x<hwnd> <title>              a child of the top window above it
 //   grandchild 0x<hwnd> <title>         a child of the child above it
+//   end
 #ifndef LUMBRIX_TESTS_FIXTURE_APP_FIXTUREPROTOCOL_H
 #define LUMBRIX_TESTS_FIXTURE_APP_FIXTUREPROTOCOL_H
 

@@ -96,6 +96,7 @@ bool FixtureWindows::Report(const std::string& thePath, std::string& theError) c
   for (const Made& made : itsWindows) {
     text += std::string(made.kind) + " " + HandleText(made.window) + " " + made.title + "\n";
   }
+  text += "end\n";
   std::string part = thePath + ".part";
   HANDLE file = CreateFileA(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -26,11 +26,14 @@ HWND ParseHandle(const std::string& theText) {
   return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::stoull(theText, nullptr, 16)));
 }
 
-std::vector<FixtureWindow> ReadReport(const std::filesystem::path& thePath) {
+// The report's windows; none until the report is whole (its last line is
+// "end").
+std::optional<std::vector<FixtureWindow>> ReadReport(const std::filesystem::path& thePath) {
   std::vector<FixtureWindow> windows;
   std::ifstream in(thePath, std::ios::binary);
   std::string line;
   while (std::getline(in, line)) {
+    if (line == "end") return windows;
     std::size_t first = line.find(' ');
     std::size_t second = line.find(' ', first + 1);
     if (first == std::string::npos || second == std::string::npos) {
@@ -40,7 +43,7 @@ std::vector<FixtureWindow> ReadReport(const std::filesystem::path& thePath) {
                                     ParseHandle(line.substr(first + 1, second - first - 1)),
                                     line.substr(second + 1)});
   }
-  return windows;
+  return std::nullopt;
 }
 
 // "name=value" of a record line.
@@ -78,12 +81,17 @@ FixtureApplication::FixtureApplication(const std::vector<std::string>& theWindow
                        std::to_string(theReplyDelayMs)};
   request.arguments.insert(request.arguments.end(), theWindows.begin(), theWindows.end());
   itsProcess.emplace(request);
-  if (!itsProcess->WaitFor([this]() { return std::filesystem::exists(itsHandlesPath); },
-                           kReportLimit)) {
+  std::optional<std::vector<FixtureWindow>> report;
+  if (!itsProcess->WaitFor(
+          [this, &report]() {
+            report = ReadReport(itsHandlesPath);
+            return report.has_value();
+          },
+          kReportLimit)) {
     throw std::runtime_error("the fixture application reported no windows; standard error: " +
                              itsProcess->StandardError());
   }
-  itsWindows = ReadReport(itsHandlesPath);
+  itsWindows = *report;
 }
 
 FixtureApplication::~FixtureApplication() = default;
@@ -92,7 +100,10 @@ HWND FixtureApplication::Window(const std::string& theTitle) const {
   for (const FixtureWindow& window : itsWindows) {
     if (window.title == theTitle) return window.window;
   }
-  throw std::runtime_error("the fixture application has no window \"" + theTitle + "\"");
+  std::string titles;
+  for (const FixtureWindow& window : itsWindows) titles += " \"" + window.title + "\"";
+  throw std::runtime_error("the fixture application has no window \"" + theTitle + "\", only" +
+                           titles);
 }
 
 std::vector<std::string> FixtureApplication::Record() const {
