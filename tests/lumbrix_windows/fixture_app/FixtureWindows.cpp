@@ -57,13 +57,13 @@ bool FixtureWindows::Create(std::string& theError) {
     theError = LastError("RegisterClassExA");
     return false;
   }
-  for (const WindowSpec& top : itsOptions.tops) {
+  for (const PlannedWindow& top : itsOptions.tops) {
     HWND topWindow = Make(top, nullptr, "top", theError);
     if (topWindow == nullptr) return false;
-    for (const WindowSpec& child : top.children) {
+    for (const PlannedWindow& child : top.children) {
       HWND childWindow = Make(child, topWindow, "child", theError);
       if (childWindow == nullptr) return false;
-      for (const WindowSpec& grandchild : child.children) {
+      for (const PlannedWindow& grandchild : child.children) {
         if (Make(grandchild, childWindow, "grandchild", theError) == nullptr) return false;
       }
     }
@@ -75,19 +75,19 @@ bool FixtureWindows::Create(std::string& theError) {
   return true;
 }
 
-HWND FixtureWindows::Make(const WindowSpec& theSpec, HWND theParent, const char* theKind,
+HWND FixtureWindows::Make(const PlannedWindow& thePlan, HWND theParent, const char* theKind,
                           std::string& theError) {
   DWORD style = theParent == nullptr ? WS_OVERLAPPEDWINDOW : WS_CHILD;
   int offset = static_cast<int>(itsWindows.size()) * 10;
   HWND window =
-      CreateWindowExA(0, kWindowClass, theSpec.title.c_str(), style | WS_VISIBLE, offset, offset,
+      CreateWindowExA(0, kWindowClass, thePlan.title.c_str(), style | WS_VISIBLE, offset, offset,
                       theParent == nullptr ? 480 : 200, theParent == nullptr ? 360 : 150, theParent,
                       nullptr, GetModuleHandleA(nullptr), nullptr);
   if (window == nullptr) {
-    theError = LastError("CreateWindowExA") + " for \"" + theSpec.title + "\"";
+    theError = LastError("CreateWindowExA") + " for \"" + thePlan.title + "\"";
     return nullptr;
   }
-  itsWindows.push_back(Made{theKind, window, theSpec.title});
+  itsWindows.push_back(Made{theKind, window, thePlan.title});
   return window;
 }
 

@@ -42,7 +42,8 @@ class FixtureWindows {
     std::string title;
   };
 
-  HWND Make(const WindowSpec& theSpec, HWND theParent, const char* theKind, std::string& theError);
+  HWND Make(const PlannedWindow& thePlan, HWND theParent, const char* theKind,
+            std::string& theError);
 
   const ApplicationOptions& itsOptions;
   MessageLog itsLog;

@@ -68,19 +68,19 @@ std::optional<ApplicationOptions> ParseApplication(const std::vector<std::string
     } else if (option == "--lifetime-ms") {
       if (!ReadMilliseconds(option, value, options.lifetimeMs, theError)) return std::nullopt;
     } else if (option == "--top") {
-      options.tops.push_back(WindowSpec{value, {}});
+      options.tops.push_back(PlannedWindow{value, {}});
     } else if (option == "--child") {
       if (options.tops.empty()) {
         theError = "--child before any --top";
         return std::nullopt;
       }
-      options.tops.back().children.push_back(WindowSpec{value, {}});
+      options.tops.back().children.push_back(PlannedWindow{value, {}});
     } else if (option == "--grandchild") {
       if (options.tops.empty() || options.tops.back().children.empty()) {
         theError = "--grandchild before any --child";
         return std::nullopt;
       }
-      options.tops.back().children.back().children.push_back(WindowSpec{value, {}});
+      options.tops.back().children.back().children.push_back(PlannedWindow{value, {}});
     } else {
       theError = "unknown option " + option;
       return std::nullopt;

@@ -25,9 +25,9 @@
 
 namespace fixtureapp {
 
-struct WindowSpec {
+struct PlannedWindow {
   std::string title;
-  std::vector<WindowSpec> children;
+  std::vector<PlannedWindow> children;
 };
 
 struct ApplicationOptions {
@@ -35,7 +35,7 @@ struct ApplicationOptions {
   std::string handlesPath;
   DWORD replyDelayMs = 0;
   DWORD lifetimeMs = 120000;
-  std::vector<WindowSpec> tops;
+  std::vector<PlannedWindow> tops;
 };
 
 struct SendOptions {
