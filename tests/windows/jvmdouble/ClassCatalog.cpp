@@ -2,23 +2,11 @@
 
 #include <vector>
 
+#include "ClassDefinitions.h"
 #include "ScriptedMethods.h"
 
 namespace jvmdouble {
 namespace {
-
-struct MethodDefinition {
-  const char* name;
-  const char* signature;
-  bool isStatic;
-  MethodBody body;
-};
-
-struct ClassDefinition {
-  const char* name;
-  const char* superclass;
-  std::vector<MethodDefinition> methods;
-};
 
 std::vector<ClassDefinition> Definitions(const Scenario& theScenario) {
   std::vector<ClassDefinition> classes = {
@@ -43,7 +31,9 @@ std::vector<ClassDefinition> Definitions(const Scenario& theScenario) {
       {"java/lang/LinkageError", "java/lang/Error", {}},
       {"java/lang/NoClassDefFoundError", "java/lang/LinkageError", {}},
       {"java/lang/NoSuchMethodError", "java/lang/LinkageError", {}},
+      {"java/lang/UnsatisfiedLinkError", "java/lang/LinkageError", {}},
   };
+  for (ClassDefinition& viewer : ViewerClasses()) classes.push_back(std::move(viewer));
   if (theScenario.mainClassPresent) {
     ClassDefinition shell{kMainClassName,
                           "java/lang/Object",
@@ -104,8 +94,11 @@ ClassObject* ClassCatalog::Make(const std::string& theName) {
     if (definition.superclass != nullptr) made->superclass = Find(definition.superclass);
     made->cls = Find("java/lang/Class");
     for (const MethodDefinition& method : definition.methods) {
-      itsHeap.AddMethod(*made, std::make_unique<Method>(Method{made, method.name, method.signature,
-                                                               method.isStatic, method.body}));
+      // Built in place: a Method holds an atomic and cannot be moved.
+      std::unique_ptr<Method> entry(
+          new Method{made, method.name, method.signature, method.isStatic, method.body});
+      entry->isNative = method.isNative;
+      itsHeap.AddMethod(*made, std::move(entry));
     }
     return made;
   }

@@ -1,5 +1,6 @@
-// The classes the double can find: a few of java.lang and the scripted main
-// class com/talvik/service/ServiceShell, shaped by the scenario. Classes
+// The classes the double can find: a few of java.lang, the scripted main
+// class com/talvik/service/ServiceShell, shaped by the scenario, and the
+// viewer classes of ClassDefinitions.h. Classes
 // are made on first use, once each, and keep their identity.
 #ifndef JVMDOUBLE_CLASSCATALOG_H
 #define JVMDOUBLE_CLASSCATALOG_H
@@ -14,6 +15,7 @@
 namespace jvmdouble {
 
 inline constexpr const char* kMainClassName = "com/talvik/service/ServiceShell";
+inline constexpr const char* kConstructorName = "<init>";
 
 class ClassCatalog {
  public:

@@ -1,7 +1,8 @@
 // Calls of scripted Java methods: the variadic, V and A forms of
-// Call{Object,Void}Method and CallStatic{Object,Void}Method. Each call is
-// checked the way a real JVM would crash on it: a method ID of the wrong
-// kind or result, a class or object the method does not belong to.
+// Call{Object,Void}Method, CallStatic{Object,Void}Method and NewObject.
+// Each call is checked the way a real JVM would crash on it: a method ID of
+// the wrong kind or result, a class or object the method does not belong
+// to, a constructor of another class.
 #include <cstdarg>
 #include <vector>
 
@@ -14,7 +15,7 @@
 namespace jvmdouble {
 namespace {
 
-enum class Dispatch { kStatic, kVirtual };
+enum class Dispatch { kStatic, kVirtual, kConstructor };
 
 std::string Describe(const Method& theMethod) {
   return theMethod.owner->name + "." + theMethod.name + theMethod.signature;
@@ -67,6 +68,10 @@ jvalue Invoke(JNIEnv* theEnv, const char* theCall, Dispatch theDispatch, jobject
   const Method* method = heap.ResolveMethod(theMethod, theCall);
   std::string call(theCall);
   bool isStatic = theDispatch == Dispatch::kStatic;
+  bool isConstructor = method->name == kConstructorName;
+  if (isConstructor != (theDispatch == Dispatch::kConstructor)) {
+    Fault(call + (isConstructor ? " on the constructor " : " on the method ") + Describe(*method));
+  }
   if (method->isStatic != isStatic) {
     Fault(call + " on the " + (method->isStatic ? "static" : "instance") + " method " +
           Describe(*method));
@@ -79,7 +84,13 @@ jvalue Invoke(JNIEnv* theEnv, const char* theCall, Dispatch theDispatch, jobject
   }
 
   Object* self = nullptr;
-  if (isStatic) {
+  if (theDispatch == Dispatch::kConstructor) {
+    ClassObject& cls = ResolveClass(entered.vm, static_cast<jclass>(theTarget), theCall);
+    if (&cls != method->owner) {
+      Fault(call + " of class " + cls.name + " with the constructor " + Describe(*method));
+    }
+    self = heap.New<InstanceObject>(&cls);
+  } else if (isStatic) {
     ClassObject& cls = ResolveClass(entered.vm, static_cast<jclass>(theTarget), theCall);
     if (!IsSubclassOf(&cls, method->owner)) {
       Fault(call + " on class " + cls.name + " with the method " + Describe(*method));
@@ -101,6 +112,10 @@ jvalue Invoke(JNIEnv* theEnv, const char* theCall, Dispatch theDispatch, jobject
   ++entered.thread.javaFrames;
   jvalue result = method->body(invocation);
   --entered.thread.javaFrames;
+  if (theDispatch == Dispatch::kConstructor) {
+    // A constructor that threw leaves no object.
+    return ObjectValue(entered.thread.pendingException == nullptr ? self : nullptr);
+  }
   return result;
 }
 
@@ -172,9 +187,28 @@ void JNICALL CallStaticVoidMethodA(JNIEnv* e, jclass c, jmethodID m, const jvalu
   FromArray(e, "CallStaticVoidMethodA", Dispatch::kStatic, c, m, 'V', a);
 }
 
+// Constructors.
+
+jobject JNICALL NewObjectV(JNIEnv* e, jclass c, jmethodID m, va_list a) {
+  return FromList(e, "NewObjectV", Dispatch::kConstructor, c, m, 'V', a).l;
+}
+jobject JNICALL NewObject(JNIEnv* e, jclass c, jmethodID m, ...) {
+  va_list a;
+  va_start(a, m);
+  jobject result = FromList(e, "NewObject", Dispatch::kConstructor, c, m, 'V', a).l;
+  va_end(a);
+  return result;
+}
+jobject JNICALL NewObjectA(JNIEnv* e, jclass c, jmethodID m, const jvalue* a) {
+  return FromArray(e, "NewObjectA", Dispatch::kConstructor, c, m, 'V', a).l;
+}
+
 }  // namespace
 
 void FillCallSlots(JNINativeInterface_& theTable) {
+  theTable.NewObject = NewObject;
+  theTable.NewObjectV = NewObjectV;
+  theTable.NewObjectA = NewObjectA;
   theTable.CallObjectMethod = CallObjectMethod;
   theTable.CallObjectMethodV = CallObjectMethodV;
   theTable.CallObjectMethodA = CallObjectMethodA;

@@ -12,8 +12,8 @@ const JNINativeInterface_& NativeTable();
 // GetVersion, GetJavaVM, FindClass, GetObjectClass, GetMethodID,
 // GetStaticMethodID, IsSameObject.
 void FillClassSlots(JNINativeInterface_& theTable);
-// Call{Object,Void}Method and CallStatic{Object,Void}Method with their V
-// and A forms.
+// Call{Object,Void}Method, CallStatic{Object,Void}Method and NewObject with
+// their V and A forms.
 void FillCallSlots(JNINativeInterface_& theTable);
 // NewString, GetStringLength, GetStringChars, ReleaseStringChars and the
 // UTF forms.
@@ -24,6 +24,8 @@ void FillArraySlots(JNINativeInterface_& theTable);
 void FillReferenceSlots(JNINativeInterface_& theTable);
 // ExceptionCheck, ExceptionOccurred, ExceptionDescribe, ExceptionClear.
 void FillExceptionSlots(JNINativeInterface_& theTable);
+// RegisterNatives, UnregisterNatives.
+void FillNativeMethodSlots(JNINativeInterface_& theTable);
 
 }  // namespace jvmdouble
 

@@ -16,6 +16,7 @@ JNINativeInterface_ MakeTable() {
   FillArraySlots(table);
   FillReferenceSlots(table);
   FillExceptionSlots(table);
+  FillNativeMethodSlots(table);
   return table;
 }
 

@@ -1,5 +1,7 @@
 #include "Objects.h"
 
+#include "Text.h"
+
 namespace jvmdouble {
 
 bool IsSubclassOf(const ClassObject* theClass, const ClassObject* theAncestor) {
@@ -20,6 +22,10 @@ std::string JavaName(const ClassObject* theClass) {
 std::string DescribeObject(const Object* theObject) {
   if (theObject == nullptr) return "null";
   if (auto* cls = dynamic_cast<const ClassObject*>(theObject)) return "class " + cls->name;
+  auto* instance = dynamic_cast<const InstanceObject*>(theObject);
+  if (instance != nullptr && !instance->tag.empty()) {
+    return theObject->cls->name + "(" + Utf8FromUtf16(instance->tag) + ")";
+  }
   return theObject->cls->name;
 }
 

@@ -7,6 +7,7 @@
 
 #include <jni.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,10 @@ struct Method {
   std::string signature;
   bool isStatic;
   MethodBody body;
+  // A method declared native runs the function RegisterNatives bound to it
+  // (null until then).
+  bool isNative = false;
+  std::atomic<void*> nativeCode{nullptr};
 };
 
 struct ClassObject : Object {
@@ -58,6 +63,14 @@ struct ArrayObject : Object {
   std::vector<Object*> elements;
 };
 
+// An instance of one of the double's plain classes (java/awt/Canvas, the
+// listener classes): what its constructor was given.
+struct InstanceObject : Object {
+  using Object::Object;
+  Object* parent = nullptr;  // getParent()'s answer
+  std::u16string tag;        // names the object in the record
+};
+
 struct ThrowableObject : Object {
   ThrowableObject(const ClassObject* theClass, std::u16string theMessage)
       : Object(theClass), message(std::move(theMessage)) {}
@@ -71,7 +84,7 @@ bool IsSubclassOf(const ClassObject* theClass, const ClassObject* theAncestor);
 std::string JavaName(const ClassObject* theClass);
 
 // An object for the record: "null", "class <name>" for a class, else the
-// name of its class.
+// name of its class, followed by "(<tag>)" for an instance with a tag.
 std::string DescribeObject(const Object* theObject);
 
 inline jobject Reference(Object* theObject) { return reinterpret_cast<jobject>(theObject); }

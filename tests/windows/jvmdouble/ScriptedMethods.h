@@ -39,6 +39,23 @@ jvalue ThrowableGetMessage(Invocation& theCall);
 jvalue ThrowableToString(Invocation& theCall);
 jvalue ThrowablePrintStackTrace(Invocation& theCall);
 
+// java/awt/Canvas and the listener classes (ViewerClasses.cpp).
+// Constructors: a canvas keeps nothing; a listener its parent component and
+// its tag, or only its tag.
+jvalue CanvasInit(Invocation& theCall);
+jvalue ListenerInit(Invocation& theCall);
+jvalue TagInit(Invocation& theCall);
+jvalue ListenerGetParent(Invocation& theCall);
+// "handle <tag> thread=<name> units=<UTF-16 units in hex> text=<UTF-8>", or
+// "... text=null" for a null string.
+jvalue RecordHandle(Invocation& theCall);
+// As RecordHandle, then throws java/lang/RuntimeException.
+jvalue ThrowFromHandle(Invocation& theCall);
+// A native method: the function RegisterNatives bound to it, which must
+// take one reference and return void; unbound, it throws
+// java/lang/UnsatisfiedLinkError.
+jvalue CallNative(Invocation& theCall);
+
 }  // namespace scripted
 
 // "java.lang.NoClassDefFoundError: com/talvik/service/ServiceShell".

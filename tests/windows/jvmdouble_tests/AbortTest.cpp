@@ -78,6 +78,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "ReleaseStringChars given characters GetStringChars did not lend for this "
                   "string"},
         AbortCase{"use-after-destroy", "FindClass after DestroyJavaVM"},
+        AbortCase{"new-object-with-a-method",
+                  "NewObject on the method jvmdouble/listeners/RecordingListener.getParent()"
+                  "Ljava/awt/Component;"},
+        AbortCase{"constructor-of-another-class",
+                  "NewObject of class java/awt/Canvas with the constructor "
+                  "jvmdouble/listeners/RecordingListener.<init>(Ljava/awt/Component;"
+                  "Ljava/lang/String;)V"},
+        AbortCase{"call-of-a-constructor",
+                  "CallVoidMethod on the constructor java/awt/Canvas.<init>()V"},
         AbortCase{"fine",
                   "unknown JVM_DOUBLE_SCENARIO \"no-such-scenario\"; known: return-at-once, "
                   "wait-for-cleanup, wait-for-two-cleanups, class-missing, no-cleanup, "

@@ -89,6 +89,25 @@ const std::map<std::string, Action>& Actions() {
          vm->DestroyJavaVM();
          env->FindClass("java/lang/String");
        }},
+      {"new-object-with-a-method",
+       [](JavaVM*, JNIEnv* env) {
+         jclass listener = env->FindClass("jvmdouble/listeners/RecordingListener");
+         env->functions->NewObject(
+             env, listener, env->GetMethodID(listener, "getParent", "()Ljava/awt/Component;"));
+       }},
+      {"constructor-of-another-class",
+       [](JavaVM*, JNIEnv* env) {
+         jclass listener = env->FindClass("jvmdouble/listeners/RecordingListener");
+         jmethodID init =
+             env->GetMethodID(listener, "<init>", "(Ljava/awt/Component;Ljava/lang/String;)V");
+         env->functions->NewObject(env, env->FindClass("java/awt/Canvas"), init, nullptr, nullptr);
+       }},
+      {"call-of-a-constructor",
+       [](JavaVM*, JNIEnv* env) {
+         jclass canvas = env->FindClass("java/awt/Canvas");
+         jmethodID init = env->GetMethodID(canvas, "<init>", "()V");
+         env->functions->CallVoidMethod(env, env->NewObject(canvas, init), init);
+       }},
       // Nothing wrong: the control case of the tests.
       {"fine", [](JavaVM*, JNIEnv* env) { env->FindClass("java/lang/String"); }},
   };
