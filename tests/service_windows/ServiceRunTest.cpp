@@ -1,8 +1,8 @@
 // launchsvc run by Wine's service control manager with the JVM double:
 // started, stopped, started with -debug, removed while it runs, and a JVM
-// that cannot be created. Every stop is sent once the double's main runs:
-// a stop before the Java main class is known does not reach cleanup()
-// (tests/service/ServiceStopRaceTest.cpp shows it on the host).
+// that cannot be created. Every stop is sent once the double's main runs,
+// so the test knows what main waits for (a stop sent earlier is
+// tests/service/ServiceStopRaceTest.cpp's case, on the host).
 #include <algorithm>
 
 #include "ServiceTest.h"

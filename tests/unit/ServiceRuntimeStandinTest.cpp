@@ -126,6 +126,9 @@ class ControlHandlerTest : public ServiceRuntimeStandinTest,
 
 TEST_P(ControlHandlerTest, AnswersTheControl) {
   const HandlerCase& c = GetParam();
+  // A stop waits in Sleep steps for the Java class; with no JVM nothing
+  // ends that wait before its bound, so the steps are made short here.
+  st::SetSleepsShortened(true);
   record.GetLogger()->SetLevel(LOG_DEBUG);
   record.itsStatusHandle = reinterpret_cast<SERVICE_STATUS_HANDLE>(0x5150);
   const DWORD waits[] = {0, 0, 3000, 90000, 0};  // by state
