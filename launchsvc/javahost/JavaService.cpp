@@ -6,6 +6,7 @@
 #include "ConsoleControl.h"
 #include "JvmServices.h"
 #include "OrbentService.h"
+#include "ServiceNames.h"
 
 namespace {
 
@@ -70,11 +71,7 @@ int OrbentService::StartJavaService(int theArgc, char* theArgv[]) {
   Debug(log, "Trying to set console control handler by calling SetConsoleCtrlHandler()...");
   SetConsoleCtrlHandler(ConsoleCtrlHandler, TRUE);
 
-  log.BeginLine(LOG_INFO)
-      .Append("Service \"")
-      .Append(itsDisplayName)
-      .Append("\" (")
-      .Append(itsServiceName)
+  AppendServiceNames(log.BeginLine(LOG_INFO), "Service ", *this)
       .Append(") is started.")
       .EndLine(LOG_INFO);
 

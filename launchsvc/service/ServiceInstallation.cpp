@@ -3,6 +3,7 @@
 
 #include "ErrorText.h"
 #include "OrbentService.h"
+#include "ServiceNames.h"
 #include "StartUp.h"
 
 namespace {
@@ -44,13 +45,7 @@ void Error(Logger& log, const char* sentence, const char* failedCall) {
 
 // INFO "Service \"D\" (N)" + outcome.
 void ServiceInfo(Logger& log, const OrbentService& record, const char* outcome) {
-  log.BeginLine(LOG_INFO)
-      .Append("Service \"")
-      .Append(record.itsDisplayName)
-      .Append("\" (")
-      .Append(record.itsServiceName)
-      .Append(outcome)
-      .EndLine(LOG_INFO);
+  AppendServiceNames(log.BeginLine(LOG_INFO), "Service ", record).Append(outcome).EndLine(LOG_INFO);
 }
 
 // The registration trace line; the password is never written.
@@ -169,11 +164,7 @@ int OrbentService::StopService() {
     }
     char errorText[512];
     GetErrorText(GetLastError(), errorText, sizeof errorText);
-    log.BeginLine(LOG_ERROR)
-        .Append("Failed to stop service \"")
-        .Append(itsDisplayName)
-        .Append("\" (")
-        .Append(itsServiceName)
+    AppendServiceNames(log.BeginLine(LOG_ERROR), "Failed to stop service ", *this)
         .Append("). ")
         .Append("ControlService() failed: ")
         .Append(errorText)
@@ -218,11 +209,7 @@ int OrbentService::StopService() {
     Debug(log, "Exiting OrbentService::StopService()...");
     return 1;
   }
-  log.BeginLine(LOG_ERROR)
-      .Append("Failed to stop service \"")
-      .Append(itsDisplayName)
-      .Append("\" (")
-      .Append(itsServiceName)
+  AppendServiceNames(log.BeginLine(LOG_ERROR), "Failed to stop service ", *this)
       .Append("). Service status is ")
       .AppendUnsigned(state)
       .Append(".")
@@ -252,11 +239,7 @@ int OrbentService::RemoveService() {
   if (!DeleteService(service.get())) {
     char errorText[512];
     GetErrorText(GetLastError(), errorText, sizeof errorText);
-    log.BeginLine(LOG_ERROR)
-        .Append("Service \"")
-        .Append(itsDisplayName)
-        .Append("\" (")
-        .Append(itsServiceName)
+    AppendServiceNames(log.BeginLine(LOG_ERROR), "Service ", *this)
         .Append(") failed to be removed. ")
         .Append("DeleteService() failed: ")
         .Append(errorText)

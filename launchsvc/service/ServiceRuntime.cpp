@@ -7,6 +7,7 @@
 
 #include "ErrorText.h"
 #include "OrbentService.h"
+#include "ServiceNames.h"
 
 namespace {
 
@@ -54,11 +55,7 @@ int RunDispatcher() {
   Logger& log = *record->GetLogger();
   SERVICE_TABLE_ENTRYA table[2] = {{record->itsServiceName, ServiceMain}, {nullptr, nullptr}};
 
-  log.BeginLine(LOG_INFO)
-      .Append("Starting Service \"")
-      .Append(record->itsDisplayName)
-      .Append("\" (")
-      .Append(record->itsServiceName)
+  AppendServiceNames(log.BeginLine(LOG_INFO), "Starting Service ", *record)
       .Append(")...")
       .EndLine(LOG_INFO);
   if (StartServiceCtrlDispatcherA(table) != 0) {
@@ -143,11 +140,7 @@ int OrbentService::StartService(DWORD theArgc, LPSTR* theArgv) {
     // Nothing was reported after SERVICE_START_PENDING. A service-specific
     // exit code tells the control manager the start failed, so its failure
     // handling and recovery actions apply.
-    log.BeginLine(LOG_ERROR)
-        .Append("Service \"")
-        .Append(itsDisplayName)
-        .Append("\" (")
-        .Append(itsServiceName)
+    AppendServiceNames(log.BeginLine(LOG_ERROR), "Service ", *this)
         .Append(") could not start its JVM and is stopped with service-specific exit code ")
         .AppendUnsigned(kExitJvmNotCreated)
         .Append(".")
@@ -177,19 +170,11 @@ void WINAPI ServiceControlHandler(DWORD theControlCode) {
     // it to end; a stop that reached nothing would leave the service running.
     record->WaitForJavaClass(kStopWaitForClassMs);
     Debug(log, "Trying to stop Java service by calling OrbentService::StopJavaService()...");
-    log.BeginLine(LOG_INFO)
-        .Append("Stopping Service \"")
-        .Append(record->itsDisplayName)
-        .Append("\" (")
-        .Append(record->itsServiceName)
+    AppendServiceNames(log.BeginLine(LOG_INFO), "Stopping Service ", *record)
         .Append(")...")
         .EndLine(LOG_INFO);
     record->StopJavaService();
-    log.BeginLine(LOG_INFO)
-        .Append("Service \"")
-        .Append(record->itsDisplayName)
-        .Append("\" (")
-        .Append(record->itsServiceName)
+    AppendServiceNames(log.BeginLine(LOG_INFO), "Service ", *record)
         .Append(") is stopped.")
         .EndLine(LOG_INFO);
   } else if (theControlCode == SERVICE_CONTROL_INTERROGATE) {

@@ -1,0 +1,19 @@
+// The service as log lines name it: the display name in double quotes, then
+// the service name in parentheses.
+#ifndef LAUNCHSVC_SERVICE_SERVICENAMES_H
+#define LAUNCHSVC_SERVICE_SERVICENAMES_H
+
+#include "OrbentService.h"
+
+// Appends thePrefix + "\"" + display name + "\" (" + service name to the
+// open line; the caller appends what follows and ends the line.
+inline Logger& AppendServiceNames(Logger& theLog, const char* thePrefix,
+                                  const OrbentService& theRecord) {
+  return theLog.Append(thePrefix)
+      .Append("\"")
+      .Append(theRecord.itsDisplayName)
+      .Append("\" (")
+      .Append(theRecord.itsServiceName);
+}
+
+#endif
