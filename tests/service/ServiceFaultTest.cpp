@@ -1,7 +1,8 @@
 // Faults a service run must ride out or end on cleanly, under the stand-in's
-// scripted manager: a log it cannot write, exceptions out of the hosted
-// class, and a manager that refuses the dispatch, the handler registration
-// or the first status report (access denied).
+// scripted manager: a log it cannot write, a JVM library that cannot create
+// a JVM, exceptions out of the hosted class, and a manager that refuses the
+// dispatch, the handler registration or the first status report (access
+// denied).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,8 +13,10 @@
 namespace servicetest {
 namespace {
 
+using scenarios::FakeJvm;
 using scenarios::Jar;
 using scenarios::LogBlock;
+using scenarios::PrivateRuntime;
 using Texts = std::vector<std::string>;
 
 constexpr unsigned kStopped = 1;
@@ -64,6 +67,47 @@ INSTANTIATE_TEST_SUITE_P(Blocks, LogBlockedServiceTest,
                          [](const ::testing::TestParamInfo<LogBlock>& info) {
                            return std::string(scenarios::LogBlockName(info.param));
                          });
+
+// ------------------------------------------------------------ no JVM made
+
+struct NoJvmCase {
+  const char* what;
+  PrivateRuntime runtime;
+};
+
+void PrintTo(const NoJvmCase& theCase, std::ostream* os) { *os << theCase.what; }
+
+class NoJvmServiceTest : public ::testing::TestWithParam<NoJvmCase> {};
+
+// A library without JNI_CreateJavaVM is ServiceRunTest's
+// ServiceJvmFailureTest; these are the other ways to get no JVM.
+TEST_P(NoJvmServiceTest, SaysSoAndStopsWithTheServiceSpecificExitCode) {
+  Installation installation(Jar::kReturnsAtOnce, GetParam().runtime);
+  ServiceRun run(installation, "");
+  std::optional<testsupport::ProcessResult> end = run.WaitForEnd();
+  ASSERT_TRUE(end.has_value()) << "still running\n" << run.Transcript();
+
+  EXPECT_EQ(end->exitCode, 0) << run.Transcript();
+  EXPECT_EQ(end->standardError, "Failed to create JVM.\n") << run.Transcript();
+  // ERROR_SERVICE_SPECIFIC_ERROR (1066) with service-specific code 1.
+  EXPECT_EQ(run.Manager().Reports(),
+            (std::vector<Report>{Taken(kStartPending, 1, 3000), Taken(kStopped, 0, 0, 1066, 1)}))
+      << run.Transcript();
+  EXPECT_EQ(run.Manager().DispatchEnd(), "stopped") << run.Transcript();
+  EXPECT_EQ(run.LogAt("ERROR"),
+            (Texts{"Failed to start Java service. JvmServices.startJvm() failed.",
+                   kShownService +
+                       " could not start its JVM and is stopped with service-specific exit code "
+                       "1."}))
+      << run.Transcript();
+  EXPECT_TRUE(run.Scenario().Lines().empty()) << run.Transcript();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runtimes, NoJvmServiceTest,
+    ::testing::Values(NoJvmCase{"create fails", PrivateRuntime::Fake(FakeJvm::kFailingCreate)},
+                      NoJvmCase{"library cannot be loaded", PrivateRuntime::Broken()}),
+    [](const ::testing::TestParamInfo<NoJvmCase>& info) { return TestName(info.param.what); });
 
 // --------------------------------------------------------- Java exceptions
 
