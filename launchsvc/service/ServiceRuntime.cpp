@@ -111,10 +111,20 @@ int OrbentService::RunService(DWORD theArgc, LPSTR* theArgv) {
       .Append("...")
       .EndLine(LOG_DEBUG);
   if (ReportServiceStatus(SERVICE_START_PENDING, 0, 3000) == 0) {
+    DWORD error = GetLastError();
     log.BeginLine(LOG_ERROR)
         .Append("Failed to set services status to SERVICE_START_PENDING for service ")
         .Append(itsServiceName)
         .EndLine(LOG_ERROR);
+    // The handle exists: without a final SERVICE_STOPPED the dispatcher
+    // would wait for this service for ever. The report's own error is the
+    // exit code the control manager shows.
+    log.BeginLine(LOG_DEBUG)
+        .Append("Trying to set service status to SERVICE_STOPPED for service ")
+        .Append(itsServiceName)
+        .Append("...")
+        .EndLine(LOG_DEBUG);
+    ReportServiceStatus(SERVICE_STOPPED, error, 0);
     return 0;
   }
   Debug(log, "Trying to start the service by calling StartService()...");

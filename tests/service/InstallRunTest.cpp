@@ -151,5 +151,82 @@ TEST_F(InstallRunTest, RefusedManagerFailsTheInstallWithExitCodeOne) {
   EXPECT_FALSE(Registration().has_value());
 }
 
+// Each step of -i and -r that the manager refuses with access denied ends
+// the run with exit code 1 and its error, and leaves the database as it was.
+struct RefusalCase {
+  const char* what;
+  bool installedBefore;
+  Arguments arguments;
+  std::string script;
+  Texts infos;
+  std::string error;
+};
+
+void PrintTo(const RefusalCase& theCase, std::ostream* os) { *os << theCase.what; }
+
+class RefusedCommandTest : public InstallRunTest,
+                           public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusedCommandTest, FailsWithExitCodeOneAndChangesNothing) {
+  const RefusalCase& c = GetParam();
+  if (c.installedBefore) ASSERT_EQ(Run({"-i", "-t", "automatic"}).end.exitCode, 0);
+  std::optional<st::ServiceRegistration> before = Registration();
+
+  CommandRun refused = Run(c.arguments, c.script);
+  EXPECT_EQ(refused.end.exitCode, 1) << refused.transcript;
+  EXPECT_EQ(refused.At("ERROR"), (Texts{c.error})) << refused.transcript;
+  EXPECT_EQ(refused.At("INFO"), c.infos) << refused.transcript;
+  std::optional<st::ServiceRegistration> after = Registration();
+  ASSERT_EQ(after.has_value(), before.has_value()) << refused.transcript;
+  if (after) {
+    EXPECT_EQ(after->startType, before->startType);
+    EXPECT_EQ(after->imagePath, before->imagePath);
+    EXPECT_EQ(after->displayName, before->displayName);
+  }
+}
+
+const std::string kDenied = "Access is denied. (5)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RefusedCommandTest,
+    ::testing::Values(RefusalCase{"install, create",
+                                  false,
+                                  {"-i"},
+                                  "fail=CreateServiceA:5",
+                                  {},
+                                  "Failed to create service. CreateService() failed: " + kDenied},
+                      RefusalCase{"update, open service",
+                                  true,
+                                  {"-i", "-t", "disabled"},
+                                  "fail=OpenServiceA:5",
+                                  {kShownService + " already exists."},
+                                  "Failed to open service. OpenService() failed: " + kDenied},
+                      RefusalCase{"remove, open manager",
+                                  true,
+                                  {"-r"},
+                                  "fail=OpenSCManagerA:5",
+                                  {},
+                                  "Failed to open SCM. OpenSCManager() failed: " + kDenied},
+                      RefusalCase{"remove, open service",
+                                  true,
+                                  {"-r"},
+                                  "fail=OpenServiceA:5",
+                                  {},
+                                  "Failed to open service. OpenService() failed: " + kDenied},
+                      RefusalCase{"remove, delete",
+                                  true,
+                                  {"-r"},
+                                  "fail=DeleteService:5",
+                                  {kShownService + " is not started."},
+                                  kShownService +
+                                      " failed to be removed. DeleteService() failed: " + kDenied}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) {
+      std::string name = info.param.what;
+      for (char& ch : name) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      }
+      return name;
+    });
+
 }  // namespace
 }  // namespace servicetest

@@ -15,7 +15,7 @@ fs::path RecordFile(const fs::path& theRoot) { return theRoot / "double-record.t
 }  // namespace
 
 ServiceInstallation::ServiceInstallation(const std::string& theScenario,
-                                         unsigned theWaitMilliseconds)
+                                         unsigned theWaitMilliseconds, ServiceJvm theJvm)
     : itsFolder("launchsvc-service") {
   const fs::path& root = Root();
   fs::path server = root / "privatejre" / "bin" / "server";
@@ -27,7 +27,15 @@ ServiceInstallation::ServiceInstallation(const std::string& theScenario,
                 root / "bin" / "launchsvc.exe");
   std::ofstream(root / "config" / "TalvikViewerLaunchService.properties")
       << "# written by the service tests\n";
-  fs::copy_file(windowstest::PlainDoublePath(), server / "jvm.dll");
+  switch (theJvm) {
+    case ServiceJvm::kDouble:
+      fs::copy_file(windowstest::PlainDoublePath(), server / "jvm.dll");
+      break;
+    case ServiceJvm::kNone: break;
+    case ServiceJvm::kWithoutCreate:
+      fs::copy_file(windowstest::WithoutCreatePath(), server / "jvm.dll");
+      break;
+  }
   // The temporary folder's path is ASCII, so its ANSI text is UTF-8 too.
   std::ofstream(server / "jvm_double.scenario", std::ios::binary)
       << "JVM_DOUBLE_SCENARIO=" << theScenario << "\n"

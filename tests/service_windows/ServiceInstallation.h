@@ -2,7 +2,7 @@
 // manager, laid out in a fresh temporary folder:
 //   bin\launchsvc.exe                           a copy of the built one
 //   config\TalvikViewerLaunchService.properties
-//   privatejre\bin\server\jvm.dll               the JVM double
+//   privatejre\bin\server\jvm.dll               the JVM double (see ServiceJvm)
 //   privatejre\bin\server\jvm_double.scenario   its settings: a service does
 //                                               not inherit the test's
 //                                               environment
@@ -20,12 +20,19 @@
 
 namespace servicewin {
 
+// What privatejre\bin\server\jvm.dll is.
+enum class ServiceJvm {
+  kDouble,         // the JVM double
+  kNone,           // no jvm.dll at all
+  kWithoutCreate,  // a jvm.dll without JNI_CreateJavaVM
+};
+
 class ServiceInstallation {
  public:
   // theScenario is the double's (JVM_DOUBLE_SCENARIO); its main gives up
   // waiting after theWaitMilliseconds.
-  explicit ServiceInstallation(const std::string& theScenario,
-                               unsigned theWaitMilliseconds = 20000);
+  explicit ServiceInstallation(const std::string& theScenario, unsigned theWaitMilliseconds = 20000,
+                               ServiceJvm theJvm = ServiceJvm::kDouble);
 
   const std::filesystem::path& Root() const { return itsFolder.Path(); }
   // In the ANSI code page, as launchsvc sees its own path.

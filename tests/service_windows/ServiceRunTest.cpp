@@ -1,7 +1,7 @@
 // launchsvc run by Wine's service control manager with the JVM double:
 // started, stopped, started with -debug, removed while it runs, and a JVM
-// that cannot be created. Every stop is sent once the double's main runs,
-// so the test knows what main waits for (a stop sent earlier is
+// that cannot be created or a jvm.dll that is missing or has no entry point. Every stop is sent
+// once the double's main runs, so the test knows what main waits for (a stop sent earlier is
 // tests/service/ServiceStopRaceTest.cpp's case, on the host).
 #include <algorithm>
 
@@ -151,6 +151,40 @@ TEST_F(ServiceTest, FailedJvmStartStopsWithTheServiceSpecificCode) {
             1u)
       << Show(installation.DoubleRecord());
 }
+
+// No JVM to be had at all: the service stops in the same way as when the
+// double's create fails.
+struct NoJvmCase {
+  const char* what;
+  ServiceJvm jvm;
+};
+
+void PrintTo(const NoJvmCase& theCase, std::ostream* os) { *os << theCase.what; }
+
+class NoJvmServiceTest : public ServiceTest, public testing::WithParamInterface<NoJvmCase> {};
+
+TEST_P(NoJvmServiceTest, StopsWithTheServiceSpecificCode) {
+  ServiceInstallation installation("return-at-once", 20000, GetParam().jvm);
+  ASSERT_NO_FATAL_FAILURE(Install(installation));
+  ASSERT_EQ(StartTheService(), static_cast<DWORD>(ERROR_SUCCESS));
+  std::optional<SERVICE_STATUS> stopped = WaitForState(SERVICE_STOPPED);
+  ASSERT_TRUE(stopped.has_value());
+  EXPECT_EQ(stopped->dwWin32ExitCode, static_cast<DWORD>(ERROR_SERVICE_SPECIFIC_ERROR));
+  EXPECT_EQ(stopped->dwServiceSpecificExitCode, 1u);
+
+  EXPECT_EQ(log->At("ERROR"),
+            (Texts{"Failed to start Java service. JvmServices.startJvm() failed.",
+                   Shown() + " could not start its JVM and is stopped with service-specific "
+                             "exit code 1."}))
+      << log->Show();
+  EXPECT_TRUE(installation.DoubleRecord().empty()) << Show(installation.DoubleRecord());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Libraries, NoJvmServiceTest,
+    testing::Values(NoJvmCase{"no_jvm_dll", ServiceJvm::kNone},
+                    NoJvmCase{"no_JNI_CreateJavaVM", ServiceJvm::kWithoutCreate}),
+    [](const testing::TestParamInfo<NoJvmCase>& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace servicewin

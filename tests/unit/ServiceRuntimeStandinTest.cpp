@@ -65,20 +65,23 @@ void WINAPI RunServiceMain(DWORD argc, LPSTR* argv) {
 
 class RunServiceStartTest : public ServiceRuntimeStandinTest {
  protected:
-  int Run(const st::DispatchScript& script) {
+  // RunService's result; the dispatch must have ended as theEnd says.
+  int Run(const st::DispatchScript& script, st::DispatchEnd theEnd) {
     runServiceResult = -1;
     st::ScriptDispatch(script);
     SERVICE_TABLE_ENTRYA table[] = {{record.itsServiceName, RunServiceMain}, {nullptr, nullptr}};
     EXPECT_TRUE(StartServiceCtrlDispatcherA(table));
-    EXPECT_EQ(st::LastDispatch().end, st::DispatchEnd::kServiceMainReturned);
+    EXPECT_EQ(st::LastDispatch().end, theEnd);
     return runServiceResult;
   }
 };
 
+// Without a handle nothing can be reported; the service thread returns, and
+// that alone ends the stand-in's dispatch.
 TEST_F(RunServiceStartTest, FailedHandlerRegistrationReportsNothing) {
   st::DispatchScript script;
   script.registrationError = ERROR_SERVICE_DOES_NOT_EXIST;
-  EXPECT_EQ(Run(script), 0);
+  EXPECT_EQ(Run(script, st::DispatchEnd::kServiceMainReturned), 0);
   EXPECT_EQ(At("ERROR"),
             (Texts{"Failed to register service control handler. RegisterServiceCtrlHandler() "
                    "failed: The specified service does not exist as an installed service. "
@@ -87,22 +90,34 @@ TEST_F(RunServiceStartTest, FailedHandlerRegistrationReportsNothing) {
   EXPECT_EQ(record.itsStatusHandle, nullptr);
 }
 
-TEST_F(RunServiceStartTest, FailedStartPendingReportEndsTheRun) {
+// The handle exists, so the refused START_PENDING is followed by a final
+// SERVICE_STOPPED that carries the refusal's error: without it a real
+// dispatcher would wait for the service for ever.
+TEST_F(RunServiceStartTest, FailedStartPendingReportEndsTheRunStopped) {
   st::DispatchScript script;
   script.failedReportState = SERVICE_START_PENDING;
-  script.reportError = ERROR_INVALID_HANDLE;
-  EXPECT_EQ(Run(script), 0);
+  script.reportError = ERROR_ACCESS_DENIED;
+  EXPECT_EQ(Run(script, st::DispatchEnd::kStopped), 0) << "ended by the STOPPED report";
   EXPECT_EQ(At("ERROR"),
             (Texts{std::string("Failed to set services status to SERVICE_START_PENDING for "
                                "service ") +
                    kServiceName}));
   std::vector<st::ServiceStatusReport> reports = st::ServiceStatusReports();
-  ASSERT_EQ(reports.size(), 1u) << "nothing after the refused report";
+  ASSERT_EQ(reports.size(), 2u);
   EXPECT_EQ(reports[0].status.dwCurrentState, static_cast<DWORD>(SERVICE_START_PENDING));
   EXPECT_EQ(reports[0].status.dwCheckPoint, 1u);
   EXPECT_EQ(reports[0].status.dwWaitHint, 3000u);
   EXPECT_FALSE(reports[0].result);
   EXPECT_EQ(reports[0].handle, record.itsStatusHandle) << "sent on the registered handle";
+  const SERVICE_STATUS& stopped = reports[1].status;
+  EXPECT_EQ(stopped.dwCurrentState, static_cast<DWORD>(SERVICE_STOPPED));
+  EXPECT_EQ(stopped.dwWin32ExitCode, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(stopped.dwServiceSpecificExitCode, 0u);
+  EXPECT_EQ(stopped.dwCheckPoint, 0u);
+  EXPECT_EQ(stopped.dwWaitHint, 0u);
+  EXPECT_TRUE(reports[1].result);
+  EXPECT_EQ(reports[1].handle, record.itsStatusHandle);
+  EXPECT_EQ(record.GetCurrentState(), static_cast<DWORD>(SERVICE_STOPPED));
 }
 
 // ----------------------------------------------------------- the handler

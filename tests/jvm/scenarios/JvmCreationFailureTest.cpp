@@ -42,6 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{
             "LibraryWithoutCreateFunction", PrivateRuntime::Fake(FakeJvm::kWithoutCreate), {}},
         FailureCase{"CreateFunctionFails", PrivateRuntime::Fake(FakeJvm::kFailingCreate), {}},
+        FailureCase{"LibraryThatCannotBeLoaded", PrivateRuntime::Broken(), {}},
         // The real JVM, refusing an option it is given through the
         // environment.
         FailureCase{"RealJvmRefusesAnOption",

@@ -39,10 +39,12 @@ std::string ControlOnceRecorded(unsigned theControl, const std::string& theTrigg
 }
 
 ServiceRun::ServiceRun(const Installation& theInstallation, const std::string& theScript,
-                       const Environment& theEnvironment, bool theStartedByManager)
+                       const Environment& theEnvironment, bool theStartedByManager,
+                       const scenarios::ProfileSetup& theSetup)
     : itsManagerRecord(ManagerRecordFile(theInstallation)),
       itsRun(theInstallation, {},
-             ManagerEnvironment(theInstallation, theScript, theEnvironment, theStartedByManager)) {}
+             ManagerEnvironment(theInstallation, theScript, theEnvironment, theStartedByManager),
+             theSetup) {}
 
 std::string ServiceRun::Transcript() const {
   return itsRun.Transcript() + Manager().Text() + testsupport::Show(Log());

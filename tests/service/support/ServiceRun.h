@@ -39,8 +39,10 @@ class ServiceRun {
  public:
   // theScript is prefixed with "dispatch; await-file=<scenario record>;"
   // unless theStartedByManager is false, when no script is given at all.
+  // theSetup, if any, runs on the run's profile before the start.
   ServiceRun(const Installation& theInstallation, const std::string& theScript,
-             const Environment& theEnvironment = {}, bool theStartedByManager = true);
+             const Environment& theEnvironment = {}, bool theStartedByManager = true,
+             const scenarios::ProfileSetup& theSetup = nullptr);
 
   // Waits for the end of the process (30 s at most).
   std::optional<testsupport::ProcessResult> WaitForEnd() { return itsRun.WaitForEnd(); }

@@ -145,10 +145,11 @@ TEST_P(NoJvmTest, SaysSoBetweenBannerAndClosingLineAndEndsWithZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NoJvmTest,
-    testing::Values(NoJvmCase{"no jvm.dll", JvmLibrary::kNone, "return-at-once", false},
-                    NoJvmCase{"runtime DLL missing", JvmLibrary::kWithRuntimeMissing,
-                              "return-at-once", false},
-                    NoJvmCase{"create fails", JvmLibrary::kPlain, "create-fails", true}));
+    testing::Values(
+        NoJvmCase{"no jvm.dll", JvmLibrary::kNone, "return-at-once", false},
+        NoJvmCase{"runtime DLL missing", JvmLibrary::kWithRuntimeMissing, "return-at-once", false},
+        NoJvmCase{"no JNI_CreateJavaVM", JvmLibrary::kWithoutCreate, "return-at-once", false},
+        NoJvmCase{"create fails", JvmLibrary::kPlain, "create-fails", true}));
 
 TEST(ClassMissingTest, SaysWhichClassIsMissingAndEndsWithZero) {
   Installation installation(JvmLibrary::kPlain, "launchsvc-console");

@@ -30,6 +30,7 @@ Installation::Installation(JvmLibrary theLibrary, const std::string& theStem) : 
     case JvmLibrary::kWithRuntimeMissing:
       fs::copy_file(windowstest::DoubleWithRuntimePath(), jvm);
       break;
+    case JvmLibrary::kWithoutCreate: fs::copy_file(windowstest::WithoutCreatePath(), jvm); break;
   }
 }
 

@@ -2,7 +2,8 @@
 //   bin\launchsvc.exe                              a copy of the built one
 //   config\TalvikViewerLaunchService.properties
 //   jars\                                          empty: the double reads no jar
-//   privatejre\bin\server\jvm.dll                  the JVM double, if any
+//   privatejre\bin\server\jvm.dll                  the JVM double (or a library
+//                                                  without its entry point), if any
 //   privatejre\bin\jvmdouble_runtime.dll           with the with-runtime double
 // and what launchsvc derives from the path of its executable there.
 #ifndef LAUNCHSVC_TESTS_WINDOWS_CONSOLE_INSTALLATION_H
@@ -20,6 +21,7 @@ enum class JvmLibrary {
   kPlain,               // the double
   kWithRuntime,         // the double that imports jvmdouble_runtime.dll
   kWithRuntimeMissing,  // that double without its runtime DLL
+  kWithoutCreate,       // a jvm.dll without JNI_CreateJavaVM
 };
 
 class Installation {

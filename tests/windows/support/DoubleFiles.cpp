@@ -14,4 +14,8 @@ std::string DoubleRuntimePath() {
   return testsupport::PathBesideThisExecutable(JVM_DOUBLE_RUNTIME_FILE);
 }
 
+std::string WithoutCreatePath() {
+  return testsupport::PathBesideThisExecutable(JVM_WITHOUT_CREATE_FILE);
+}
+
 }  // namespace windowstest

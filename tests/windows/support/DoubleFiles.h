@@ -1,5 +1,5 @@
-// Where the build leaves the JVM double, below the folder of the running
-// test program.
+// Where the build leaves the JVM double and the jvm.dll without an entry
+// point, below the folder of the running test program.
 #ifndef LAUNCHSVC_TESTS_WINDOWS_SUPPORT_DOUBLEFILES_H
 #define LAUNCHSVC_TESTS_WINDOWS_SUPPORT_DOUBLEFILES_H
 
@@ -12,6 +12,8 @@ std::string PlainDoublePath();
 // The with-runtime double's jvm.dll and the runtime DLL it imports.
 std::string DoubleWithRuntimePath();
 std::string DoubleRuntimePath();
+// Not the double: a jvm.dll without JNI_CreateJavaVM.
+std::string WithoutCreatePath();
 
 }  // namespace windowstest
 

@@ -7,6 +7,8 @@ std::filesystem::path JarFile(Jar theJar) {
     case Jar::kWaitsForCleanup: return SCENARIO_JAR_WAITS_FOR_CLEANUP;
     case Jar::kReturnsAtOnce: return SCENARIO_JAR_RETURNS_AT_ONCE;
     case Jar::kThrowsFromMain: return SCENARIO_JAR_THROWS_FROM_MAIN;
+    case Jar::kThrowsFromCleanup: return SCENARIO_JAR_THROWS_FROM_CLEANUP;
+    case Jar::kThrowsFromProcInfo: return SCENARIO_JAR_THROWS_FROM_PROC_INFO;
     case Jar::kNoCleanupMethod: return SCENARIO_JAR_NO_CLEANUP_METHOD;
     case Jar::kProcInfoNull: return SCENARIO_JAR_PROC_INFO_NULL;
     case Jar::kSlowToStore: return SCENARIO_JAR_SLOW_TO_STORE;

@@ -18,6 +18,10 @@ enum class Jar {
   kSlowToStore,      // initializing the class takes LAUNCHSVC_SCENARIO_INIT_DELAY_MS
   kNoShellClass,     // no com.talvik.service.ServiceShell at all
   kDemo,             // the demo application
+  // As kWaitsForCleanup, but each cleanup() throws once it has counted the call.
+  kThrowsFromCleanup,
+  // As kWaitsForCleanup, but each proc_info() throws.
+  kThrowsFromProcInfo,
 };
 
 std::filesystem::path JarFile(Jar theJar);

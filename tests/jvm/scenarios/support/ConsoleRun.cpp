@@ -38,9 +38,10 @@ bool IsJvmWarningLine(const std::string& theLine) {
 }  // namespace
 
 ConsoleRun::ConsoleRun(const Installation& theInstallation, const Arguments& theArguments,
-                       const Environment& theEnvironment)
+                       const Environment& theEnvironment, const ProfileSetup& theSetup)
     : itsInstallation(theInstallation) {
   ForgetJvmOptionVariables();
+  if (theSetup) theSetup(itsProfile);
   testsupport::ProcessRequest request;
   request.program = theInstallation.Program().string();
   request.firstArgument = request.program;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -31,6 +32,8 @@ constexpr std::chrono::seconds kPatience{30};
 
 using Arguments = std::vector<std::string>;
 using Environment = std::vector<std::pair<std::string, std::string>>;
+// What a test does to the run's fresh profile before the program starts.
+using ProfileSetup = std::function<void(const testsupport::ChildProfile&)>;
 
 class ConsoleRun {
  public:
@@ -38,8 +41,10 @@ class ConsoleRun {
   // profile's variables, the record file's variable and theEnvironment. The
   // JVM option variables of this process (JAVA_TOOL_OPTIONS and the like)
   // are removed first, so the JVM gets the program's options alone.
+  // theSetup, if any, runs on the profile before the start.
   explicit ConsoleRun(const Installation& theInstallation, const Arguments& theArguments = {"-d"},
-                      const Environment& theEnvironment = {});
+                      const Environment& theEnvironment = {},
+                      const ProfileSetup& theSetup = nullptr);
 
   testsupport::RunningProcess& Process() { return *itsProcess; }
   bool Running() { return itsProcess->Running(); }

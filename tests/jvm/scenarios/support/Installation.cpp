@@ -36,6 +36,12 @@ void LayOutRuntime(const fs::path& theRoot, const PrivateRuntime& theRuntime) {
       fs::copy_file(FakeJvmFile(theRuntime.fake), server / "libjvm.so");
       break;
     }
+    case PrivateRuntime::Kind::kBrokenLibrary: {
+      fs::path server = theRoot / "privatejre" / "lib" / "server";
+      fs::create_directories(server);
+      WriteFile(server / "libjvm.so", "not a shared object\n");
+      break;
+    }
   }
 }
 

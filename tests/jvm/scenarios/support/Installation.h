@@ -23,6 +23,9 @@ struct PrivateRuntime {
     kJdk,      // a symbolic link to the build's JDK
     kNone,     // missing: the host stand-in then loads the build's JDK
     kFakeJvm,  // privatejre/lib/server/libjvm.so is a fake
+    // privatejre/lib/server/libjvm.so is no library at all, so it cannot be
+    // loaded; being found first, it is the only one tried.
+    kBrokenLibrary,
   };
   Kind kind = Kind::kJdk;
   FakeJvm fake = FakeJvm::kWithoutCreate;
@@ -30,6 +33,7 @@ struct PrivateRuntime {
   static PrivateRuntime Jdk() { return {}; }
   static PrivateRuntime None() { return {Kind::kNone}; }
   static PrivateRuntime Fake(FakeJvm theJvm) { return {Kind::kFakeJvm, theJvm}; }
+  static PrivateRuntime Broken() { return {Kind::kBrokenLibrary}; }
 };
 
 class Installation {

@@ -1,0 +1,110 @@
+// Exceptions out of the hosted class in a console run. One out of main ends
+// the application: the JVM describes it on standard error and the run
+// closes with exit code 0. One out of cleanup() or proc_info() is described
+// on standard error and dropped: the application runs on, the next Ctrl-C
+// or Ctrl-Break reaches it again, and the run ends as usual.
+#include <gtest/gtest.h>
+
+#include "ConsoleRun.h"
+
+namespace scenarios {
+namespace {
+
+using testsupport::ChildSignal;
+
+const std::string kStartedLogLine =
+    "  [INFO]   Service \"Talvik Viewer Launch Service\" (TalvikViewerLaunchServiceJ) is "
+    "started.\n";
+
+// The exception's class, message and the frame it was thrown in, as a
+// described exception shows them.
+std::string Described(const std::string& theMessage, const std::string& theMethod) {
+  return "java.lang.IllegalStateException: " + theMessage + "\n\tat com.talvik.service." +
+         "ServiceShell." + theMethod + "(";
+}
+
+bool HasText(ConsoleRun& theRun, const std::string& theText) {
+  return theRun.Process().WaitFor(
+      [&] { return theRun.Process().StandardError().find(theText) != std::string::npos; },
+      kPatience);
+}
+
+TEST(JavaExceptionTest, OneOutOfMainIsDescribedAndTheRunCloses) {
+  Installation installation(Jar::kThrowsFromMain);
+  ConsoleRun run(installation);
+  std::optional<testsupport::ProcessResult> end = run.WaitForEnd();
+  ASSERT_TRUE(end.has_value()) << "still running\n" << run.Transcript();
+
+  EXPECT_TRUE(run.Record().Has("main-throwing")) << run.Transcript();
+  EXPECT_EQ(Occurrences(end->standardError, Described("thrown by the scenario's main", "main")), 1u)
+      << end->standardError;
+  EXPECT_EQ(end->standardOutput, kStartedText + kClosingText);
+  EXPECT_EQ(end->signal, 0) << run.Transcript();
+  EXPECT_EQ(end->exitCode, 0) << run.Transcript();
+  std::string log = run.Log();
+  EXPECT_NE(log.find(kStartedLogLine), std::string::npos) << log;
+  EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
+}
+
+TEST(JavaExceptionTest, OneOutOfCleanupIsDescribedAndTheNextCtrlCStillReachesIt) {
+  Installation installation(Jar::kThrowsFromCleanup);
+  ConsoleRun run(installation, {"-d"}, {{"LAUNCHSVC_SCENARIO_CLEANUPS", "2"}});
+  ASSERT_TRUE(run.WaitForRecord("main-waiting")) << run.Transcript();
+
+  ASSERT_TRUE(run.Send(ChildSignal::kInterrupt));
+  const std::string first = Described("thrown by the scenario's cleanup, call 1", "cleanup");
+  ASSERT_TRUE(HasText(run, first)) << run.Transcript();
+  EXPECT_TRUE(run.Running()) << "main waits for a second cleanup\n" << run.Transcript();
+  ASSERT_TRUE(run.Send(ChildSignal::kInterrupt));
+  std::optional<testsupport::ProcessResult> end = run.WaitForEnd();
+  ASSERT_TRUE(end.has_value()) << "still running\n" << run.Transcript();
+
+  EXPECT_EQ(run.Record().Values("cleanup-throwing"), (std::vector<std::string>{"1", "2"}))
+      << run.Transcript();
+  EXPECT_TRUE(run.Record().Has("main-returning")) << run.Transcript();
+  EXPECT_EQ(Occurrences(end->standardError, first), 1u) << end->standardError;
+  EXPECT_EQ(Occurrences(end->standardError,
+                        Described("thrown by the scenario's cleanup, call 2", "cleanup")),
+            1u)
+      << end->standardError;
+  EXPECT_EQ(end->standardOutput,
+            kStartedText + kShutdownInitiatedText + kShutdownInitiatedText + kClosingText);
+  EXPECT_EQ(end->signal, 0) << run.Transcript();
+  EXPECT_EQ(end->exitCode, 0) << run.Transcript();
+  std::string log = run.Log();
+  EXPECT_NE(log.find(kStartedLogLine), std::string::npos) << log;
+  EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
+}
+
+TEST(JavaExceptionTest, OneOutOfProcInfoIsDescribedPrintsNoStatusAndTheRunGoesOn) {
+  Installation installation(Jar::kThrowsFromProcInfo);
+  ConsoleRun run(installation);
+  ASSERT_TRUE(run.WaitForRecord("main-waiting")) << run.Transcript();
+
+  for (const char* call : {"1", "2"}) {
+    ASSERT_TRUE(run.Send(ChildSignal::kQuit));
+    ASSERT_TRUE(HasText(
+        run,
+        Described(std::string("thrown by the scenario's proc_info, call ") + call, "proc_info")))
+        << run.Transcript();
+    ASSERT_TRUE(run.Running()) << run.Transcript();
+  }
+  ASSERT_TRUE(run.Send(ChildSignal::kInterrupt));
+  std::optional<testsupport::ProcessResult> end = run.WaitForEnd();
+  ASSERT_TRUE(end.has_value()) << "still running\n" << run.Transcript();
+
+  EXPECT_EQ(run.Record().Values("proc_info-throwing"), (std::vector<std::string>{"1", "2"}))
+      << run.Transcript();
+  EXPECT_EQ(run.Record().Values("cleanup"), (std::vector<std::string>{"1"})) << run.Transcript();
+  EXPECT_TRUE(run.Record().Has("main-returning")) << run.Transcript();
+  EXPECT_EQ(end->standardOutput, kStartedText + kShutdownInitiatedText + kClosingText)
+      << "no status line for a proc_info() that threw";
+  EXPECT_EQ(end->signal, 0) << run.Transcript();
+  EXPECT_EQ(end->exitCode, 0) << run.Transcript();
+  std::string log = run.Log();
+  EXPECT_NE(log.find(kStartedLogLine), std::string::npos) << log;
+  EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace scenarios

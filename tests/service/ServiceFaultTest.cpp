@@ -1,0 +1,233 @@
+// Faults a service run must ride out or end on cleanly, under the stand-in's
+// scripted manager: a log it cannot write, a JVM library that cannot create
+// a JVM, exceptions out of the hosted class, and a manager that refuses the
+// dispatch, the handler registration or the first status report (access
+// denied).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "LogBlock.h"
+#include "ServiceRun.h"
+
+namespace servicetest {
+namespace {
+
+using scenarios::FakeJvm;
+using scenarios::Jar;
+using scenarios::LogBlock;
+using scenarios::PrivateRuntime;
+using Texts = std::vector<std::string>;
+
+constexpr unsigned kStopped = 1;
+constexpr unsigned kStartPending = 2;
+constexpr unsigned kStopPending = 3;
+constexpr unsigned kRunning = 4;
+constexpr unsigned kAccessDenied = 5;
+
+const std::vector<Report> kStartAndStop = {Taken(kStartPending, 1, 3000), Taken(kRunning, 0, 0),
+                                           Taken(kStopPending, 2, 90000), Taken(kStopped, 0, 0)};
+
+std::string TestName(std::string theText) {
+  std::replace_if(
+      theText.begin(), theText.end(), [](char c) { return !std::isalnum(c); }, '_');
+  return theText;
+}
+
+// ------------------------------------------------------------ the log blocked
+
+class LogBlockedServiceTest : public ::testing::TestWithParam<LogBlock> {};
+
+TEST_P(LogBlockedServiceTest, StartsStopsAndReportsAsUsual) {
+  Installation installation(Jar::kWaitsForCleanup);
+  std::filesystem::path localAppDataLow;
+  std::string before;
+  ServiceRun run(installation, ControlOnceWaiting(1), {}, true,
+                 [&](const testsupport::ChildProfile& theProfile) {
+                   localAppDataLow = theProfile.LocalAppDataLow();
+                   scenarios::LayLogBlock(localAppDataLow, GetParam());
+                   before = scenarios::DescribeOrbentFolder(localAppDataLow);
+                 });
+  std::optional<testsupport::ProcessResult> end = run.WaitForEnd();
+  ASSERT_TRUE(end.has_value()) << "still running\n" << run.Transcript();
+
+  EXPECT_EQ(end->exitCode, 0) << run.Transcript();
+  EXPECT_EQ(end->standardError, "") << run.Transcript();
+  EXPECT_EQ(run.Manager().Reports(), kStartAndStop) << run.Transcript();
+  EXPECT_EQ(run.Manager().DispatchEnd(), "stopped") << run.Transcript();
+  EXPECT_EQ(run.Scenario().Values("cleanup"), (Texts{"1"})) << run.Transcript();
+  EXPECT_TRUE(run.Scenario().Has("main-returning")) << run.Transcript();
+  EXPECT_EQ(scenarios::DescribeOrbentFolder(localAppDataLow), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, LogBlockedServiceTest,
+                         ::testing::Values(LogBlock::kFileForOrbentFolder,
+                                           LogBlock::kFileForLogFolder,
+                                           LogBlock::kFolderForLogFile),
+                         [](const ::testing::TestParamInfo<LogBlock>& info) {
+                           return std::string(scenarios::LogBlockName(info.param));
+                         });
+
+// ------------------------------------------------------------ no JVM made
+
+struct NoJvmCase {
+  const char* what;
+  PrivateRuntime runtime;
+};
+
+void PrintTo(const NoJvmCase& theCase, std::ostream* os) { *os << theCase.what; }
+
+class NoJvmServiceTest : public ::testing::TestWithParam<NoJvmCase> {};
+
+// A library without JNI_CreateJavaVM is ServiceRunTest's
+// ServiceJvmFailureTest; these are the other ways to get no JVM.
+TEST_P(NoJvmServiceTest, SaysSoAndStopsWithTheServiceSpecificExitCode) {
+  Installation installation(Jar::kReturnsAtOnce, GetParam().runtime);
+  ServiceRun run(installation, "");
+  std::optional<testsupport::ProcessResult> end = run.WaitForEnd();
+  ASSERT_TRUE(end.has_value()) << "still running\n" << run.Transcript();
+
+  EXPECT_EQ(end->exitCode, 0) << run.Transcript();
+  EXPECT_EQ(end->standardError, "Failed to create JVM.\n") << run.Transcript();
+  // ERROR_SERVICE_SPECIFIC_ERROR (1066) with service-specific code 1.
+  EXPECT_EQ(run.Manager().Reports(),
+            (std::vector<Report>{Taken(kStartPending, 1, 3000), Taken(kStopped, 0, 0, 1066, 1)}))
+      << run.Transcript();
+  EXPECT_EQ(run.Manager().DispatchEnd(), "stopped") << run.Transcript();
+  EXPECT_EQ(run.LogAt("ERROR"),
+            (Texts{"Failed to start Java service. JvmServices.startJvm() failed.",
+                   kShownService +
+                       " could not start its JVM and is stopped with service-specific exit code "
+                       "1."}))
+      << run.Transcript();
+  EXPECT_TRUE(run.Scenario().Lines().empty()) << run.Transcript();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runtimes, NoJvmServiceTest,
+    ::testing::Values(NoJvmCase{"create fails", PrivateRuntime::Fake(FakeJvm::kFailingCreate)},
+                      NoJvmCase{"library cannot be loaded", PrivateRuntime::Broken()}),
+    [](const ::testing::TestParamInfo<NoJvmCase>& info) { return TestName(info.param.what); });
+
+// --------------------------------------------------------- Java exceptions
+
+struct ExceptionCase {
+  const char* what;
+  Jar jar;
+  std::string script;
+  std::string described;  // what standard error shows once
+  std::vector<Report> reports;
+  Texts infos;
+};
+
+void PrintTo(const ExceptionCase& theCase, std::ostream* os) { *os << theCase.what; }
+
+class JavaExceptionServiceTest : public ::testing::TestWithParam<ExceptionCase> {};
+
+TEST_P(JavaExceptionServiceTest, IsDescribedAndTheServiceStops) {
+  const ExceptionCase& c = GetParam();
+  Installation installation(c.jar);
+  ServiceRun run(installation, c.script);
+  std::optional<testsupport::ProcessResult> end = run.WaitForEnd();
+  ASSERT_TRUE(end.has_value()) << "still running\n" << run.Transcript();
+
+  EXPECT_EQ(end->exitCode, 0) << run.Transcript();
+  EXPECT_EQ(scenarios::Occurrences(end->standardError, c.described), 1u) << run.Transcript();
+  EXPECT_EQ(run.Manager().Reports(), c.reports) << run.Transcript();
+  EXPECT_EQ(run.Manager().DispatchEnd(), "stopped") << run.Transcript();
+  EXPECT_EQ(run.LogAt("INFO"), c.infos) << run.Transcript();
+  EXPECT_TRUE(run.LogAt("ERROR").empty()) << run.Transcript();
+}
+
+const std::string kDescribedMain =
+    "java.lang.IllegalStateException: thrown by the scenario's main\n"
+    "\tat com.talvik.service.ServiceShell.main(";
+// The cleanup() counted the call before it threw, so main returns.
+const std::string kDescribedCleanup =
+    "java.lang.IllegalStateException: thrown by the scenario's cleanup, call 1\n"
+    "\tat com.talvik.service.ServiceShell.cleanup(";
+
+INSTANTIATE_TEST_SUITE_P(
+    Exceptions, JavaExceptionServiceTest,
+    ::testing::Values(ExceptionCase{"out of main",
+                                    Jar::kThrowsFromMain,
+                                    "",
+                                    kDescribedMain,
+                                    {Taken(kStartPending, 1, 3000), Taken(kRunning, 0, 0),
+                                     Taken(kStopped, 0, 0)},
+                                    {kStartingLine, kStartedLine}},
+                      ExceptionCase{"out of cleanup",
+                                    Jar::kThrowsFromCleanup,
+                                    ControlOnceWaiting(1),
+                                    kDescribedCleanup,
+                                    kStartAndStop,
+                                    {kStartingLine, kStartedLine, kStoppingLine, kStoppedLine}}),
+    [](const ::testing::TestParamInfo<ExceptionCase>& info) { return TestName(info.param.what); });
+
+// ------------------------------------------------------- the manager refuses
+
+struct RefusalCase {
+  const char* what;
+  std::string script;
+  int exitCode;
+  Texts errors;
+  std::vector<Report> reports;
+  std::string dispatchEnd;  // empty: no dispatch ran
+};
+
+void PrintTo(const RefusalCase& theCase, std::ostream* os) { *os << theCase.what; }
+
+class ManagerRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(ManagerRefusalTest, EndsTheRunWithItsErrorAndNoJvm) {
+  const RefusalCase& c = GetParam();
+  Installation installation(Jar::kReturnsAtOnce);
+  ServiceRun run(installation, c.script);
+  std::optional<testsupport::ProcessResult> end = run.WaitForEnd();
+  ASSERT_TRUE(end.has_value()) << "still running\n" << run.Transcript();
+
+  EXPECT_EQ(end->exitCode, c.exitCode) << run.Transcript();
+  EXPECT_EQ(run.LogAt("ERROR"), c.errors) << run.Transcript();
+  EXPECT_EQ(run.LogAt("INFO"), (Texts{kStartingLine})) << run.Transcript();
+  EXPECT_EQ(run.Manager().Reports(), c.reports) << run.Transcript();
+  EXPECT_EQ(run.Manager().DispatchEnd(), c.dispatchEnd) << run.Transcript();
+  EXPECT_TRUE(run.Scenario().Lines().empty()) << "no JVM was started\n" << run.Transcript();
+}
+
+Report Refused(unsigned theState, unsigned theCheckPoint, unsigned theWaitHint) {
+  Report report = Taken(theState, theCheckPoint, theWaitHint);
+  report.ok = false;
+  return report;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, ManagerRefusalTest,
+    ::testing::Values(
+        RefusalCase{"dispatcher",
+                    "dispatch-fails=5",
+                    1,
+                    {"Failed to run service. StartServiceCtrlDispatcher() failed: Access is "
+                     "denied. (5)"},
+                    {},
+                    ""},
+        // No handle, so nothing can be reported; the service thread
+        // returns and so ends the dispatch, which ran: exit code 0.
+        RefusalCase{"handler registration",
+                    "register-fails=5",
+                    0,
+                    {"Failed to register service control handler. RegisterServiceCtrlHandler() "
+                     "failed: Access is denied. (5)"},
+                    {},
+                    "service-main-returned"},
+        // The refused report is followed by SERVICE_STOPPED with its error.
+        RefusalCase{
+            "START_PENDING report",
+            "report-fails=2:5",
+            0,
+            {"Failed to set services status to SERVICE_START_PENDING for service " + kServiceName},
+            {Refused(kStartPending, 1, 3000), Taken(kStopped, 0, 0, kAccessDenied)},
+            "stopped"}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return TestName(info.param.what); });
+
+}  // namespace
+}  // namespace servicetest
