@@ -24,7 +24,7 @@ struct Logger::LineState {
   std::size_t stampLength = 0;
 
   void Clear() {
-    std::memset(buffer.get(), 0, capacity);
+    buffer[0] = '\0';
     length = 0;
   }
 
@@ -83,8 +83,12 @@ Logger::~Logger() {
 
 void Logger::SetLevel(int theLevel) { itsLowestLevel.store(theLevel); }
 
-Logger::LineState& Logger::CurrentLine() {
+inline Logger::LineState& Logger::CurrentLine() {
   if (cachedLoggerId == itsId) return *cachedLine;
+  return RegisterLine();
+}
+
+Logger::LineState& Logger::RegisterLine() {
   if (threadSerial == 0) threadSerial = nextThreadSerial.fetch_add(1);
   std::lock_guard<std::mutex> lock(itsLinesMutex);
   std::unique_ptr<LineState>& line = itsLines[threadSerial];
@@ -94,7 +98,7 @@ Logger::LineState& Logger::CurrentLine() {
   return *line;
 }
 
-bool Logger::Collects(const LineState& line) const {
+inline bool Logger::Collects(const LineState& line) const {
   return line.openLevel != 0 && line.openLevel >= itsLowestLevel.load();
 }
 
