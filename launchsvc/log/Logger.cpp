@@ -9,15 +9,22 @@
 #include <utility>
 
 // One thread's open line: its level (0 when none is open) and its buffer,
-// which grows by doubling from 16 bytes and never shrinks.
+// which grows by doubling from 16 bytes and never shrinks; and the time
+// stamp of the second the thread last stamped a line in. The same second
+// always gives the same text, and formatting it is most of what a short
+// line costs before its write, so lines within one second share it.
 struct Logger::LineState {
   int openLevel = 0;
   std::uint64_t capacity = 16;
   std::size_t length = 0;
   std::unique_ptr<char[]> buffer{new char[16]()};
+  bool stamped = false;
+  std::time_t stampSecond = 0;
+  char stamp[32] = {};
+  std::size_t stampLength = 0;
 
   void Clear() {
-    std::memset(buffer.get(), 0, capacity);
+    buffer[0] = '\0';
     length = 0;
   }
 
@@ -76,8 +83,12 @@ Logger::~Logger() {
 
 void Logger::SetLevel(int theLevel) { itsLowestLevel.store(theLevel); }
 
-Logger::LineState& Logger::CurrentLine() {
+inline Logger::LineState& Logger::CurrentLine() {
   if (cachedLoggerId == itsId) return *cachedLine;
+  return RegisterLine();
+}
+
+Logger::LineState& Logger::RegisterLine() {
   if (threadSerial == 0) threadSerial = nextThreadSerial.fetch_add(1);
   std::lock_guard<std::mutex> lock(itsLinesMutex);
   std::unique_ptr<LineState>& line = itsLines[threadSerial];
@@ -87,7 +98,7 @@ Logger::LineState& Logger::CurrentLine() {
   return *line;
 }
 
-bool Logger::Collects(const LineState& line) const {
+inline bool Logger::Collects(const LineState& line) const {
   return line.openLevel != 0 && line.openLevel >= itsLowestLevel.load();
 }
 
@@ -97,12 +108,15 @@ Logger& Logger::BeginLine(int theLevel) {
   line.openLevel = theLevel;
   line.Clear();
   if (Collects(line)) {
-    char stamp[32];
     std::time_t now = std::time(nullptr);
-    std::tm local{};
-    platform::LocalTime(now, local);
-    std::size_t count = std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-    line.Add(stamp, count);
+    if (!line.stamped || line.stampSecond != now) {
+      std::tm local{};
+      platform::LocalTime(now, local);
+      line.stampLength = std::strftime(line.stamp, sizeof line.stamp, "%Y-%m-%d %H:%M:%S", &local);
+      line.stampSecond = now;
+      line.stamped = true;
+    }
+    line.Add(line.stamp, line.stampLength);
     const char* label = LabelOf(theLevel);
     line.Add(label, std::strlen(label));
   }

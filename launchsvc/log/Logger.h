@@ -34,7 +34,10 @@ class Logger {
   struct LineState;
 
  private:
+  // The calling thread's line; RegisterLine makes it at the thread's first
+  // call through this logger, and CurrentLine finds it without a call after.
   LineState& CurrentLine();
+  LineState& RegisterLine();
   bool Collects(const LineState& line) const;
 
   std::ofstream itsStream;

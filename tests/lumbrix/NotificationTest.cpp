@@ -145,6 +145,39 @@ TEST_F(NotificationTest, AThrowingListenerIsClearedAndKeepsListening) {
   EXPECT_NE(printed.find("Exception in thread \"main\"", first + 1), std::string::npos);
 }
 
+// Every registration calls its own listener's handle(String): listeners of
+// unrelated classes on two windows, and a window listened again by a
+// listener of another class. One without handle(String) shows its
+// NoSuchMethodError at every notification, not only at the first.
+TEST_F(NotificationTest, EachRegistrationCallsItsOwnListenersHandle) {
+  jobject throwing = nullptr;
+  HWND first = ListenedWindow("lumbrix/fixtures/ThrowingListener", throwing);
+  jobject silent = nullptr;
+  HWND second = ListenedWindow("lumbrix/fixtures/SilentListener", silent);
+  ASSERT_TRUE(SendCopyData(first, kNotification, "one", 3));
+  ASSERT_TRUE(SendCopyData(second, kNotification, "lost", 4));
+  ASSERT_TRUE(SendCopyData(second, kOtherNotification, "lost again", 10));
+
+  lumbrix->Unlisten(throwing);
+  jobject recording = java->NewListener(kRecording, CanvasOf(first));
+  lumbrix->Listen(recording);
+  ASSERT_TRUE(IsSubclassed(first));
+  ASSERT_TRUE(SendCopyData(first, kNotification, "two", 3));
+
+  EXPECT_EQ(java->Received(throwing), std::vector<std::u16string>{u"one"});
+  EXPECT_EQ(java->Received(recording), std::vector<std::u16string>{u"two"});
+  // Each exception is shown (its stack trace goes to System.err): the one
+  // thrown by handle("one") and the two missing methods.
+  std::string printed = jvm_output::Take();
+  const std::string shown = "Exception in thread \"main\"";
+  int count = 0;
+  for (std::size_t at = printed.find(shown); at != std::string::npos;
+       at = printed.find(shown, at + 1)) {
+    ++count;
+  }
+  EXPECT_EQ(count, 3) << printed;
+}
+
 // handle() unlistens from inside the notification, on the window's thread:
 // the test's thread, which the JVM knows, and one the JVM never saw.
 TEST_F(NotificationTest, AHandleThatUnlistensDoesNotDeadlock) {

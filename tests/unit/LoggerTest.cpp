@@ -1,9 +1,11 @@
 // The log file's line layout, level rules, line state and file handling.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Logger.h"
@@ -73,6 +75,32 @@ TEST_F(LoggerTest, LineIsTimeStampLabelPiecesAndLineEnd) {
   EXPECT_LE(before, stamp);
   EXPECT_GE(after, stamp);
   EXPECT_EQ(lines[0].substr(19), "  [INFO]   Service \"X\" (Y) is started.");
+}
+
+// A line begun in a later second than the one before it carries the later
+// second, however short the time between the two.
+TEST_F(LoggerTest, EachLineIsStampedWithTheSecondItBegins) {
+  Logger log(logPath.c_str());
+  log.BeginLine(LOG_INFO).Append("first").EndLine(LOG_INFO);
+  std::vector<std::string> lines = Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  std::string firstStamp = lines[0].substr(0, 19);
+
+  std::string later = LocalStampNow();
+  for (int waited = 0; later <= firstStamp && waited < 3000; waited += 5) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    later = LocalStampNow();
+  }
+  ASSERT_GT(later, firstStamp) << "the clock did not move on";
+  log.BeginLine(LOG_INFO).Append("second").EndLine(LOG_INFO);
+  std::string after = LocalStampNow();
+
+  lines = Lines();
+  ASSERT_EQ(lines.size(), 2u);
+  std::string secondStamp = lines[1].substr(0, 19);
+  EXPECT_LE(later, secondStamp);
+  EXPECT_GE(after, secondStamp);
+  EXPECT_EQ(Body(lines[1]), "second");
 }
 
 TEST_F(LoggerTest, LabelsOfTheThreeLevels) {
