@@ -11,9 +11,17 @@ jstring StringConverter::latin1ToJString(JNIEnv* theEnv, const char* theText,
   if (theEnv == nullptr || theText == nullptr) return nullptr;
   std::size_t length = std::strlen(theText);
   if (length > static_cast<std::size_t>(INT32_MAX)) return nullptr;
-  std::unique_ptr<jchar[]> chars(new jchar[length + 1]);
+  // Short texts, the usual notification, are widened on the stack.
+  constexpr std::size_t kStackChars = 256;
+  jchar onStack[kStackChars];
+  std::unique_ptr<jchar[]> onHeap;
+  jchar* chars = onStack;
+  if (length > kStackChars) {
+    onHeap.reset(new jchar[length]);
+    chars = onHeap.get();
+  }
   for (std::size_t i = 0; i < length; ++i) {
     chars[i] = static_cast<unsigned char>(theText[i]);
   }
-  return theEnv->NewString(chars.get(), static_cast<jsize>(length));
+  return theEnv->NewString(chars, static_cast<jsize>(length));
 }

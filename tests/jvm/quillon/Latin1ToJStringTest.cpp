@@ -28,6 +28,11 @@ TEST_F(Latin1ToJStringTest, EachByteIsOneCharacter) {
       // The UTF-8 of U+00E9 read as ISO 8859-1 is two characters, not one.
       {"\xC3\xA9", u"\u00C3\u00A9"},
       {"\x80\x9F\xA0\xFF", u"\u0080\u009F\u00A0\u00FF"},
+      // Around the length where the widening moves from the stack to the
+      // heap, and far beyond it.
+      {std::string(256, 'a'), std::u16string(256, u'a')},
+      {std::string(257, '\xE9'), std::u16string(257, u'\u00E9')},
+      {std::string(70000, '\xFF'), std::u16string(70000, u'\u00FF')},
   };
   FixtureStrings strings(env);
   ASSERT_TRUE(strings.loaded());

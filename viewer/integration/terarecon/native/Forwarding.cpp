@@ -69,28 +69,16 @@ char* CopyPayload(const COPYDATASTRUCT& data) {
   return text;
 }
 
-// The record's handle(String), looked up only until it is found. A listener
-// without one is looked up again at every notification, so each of them
-// shows the NoSuchMethodError.
-jmethodID HandleMethod(JNIEnv* env, ListenerRecord& record) {
-  jmethodID handle = record.itsHandle.load(std::memory_order_acquire);
-  if (handle != nullptr) return handle;
-  jclass cls = env->GetObjectClass(record.itsListener);
+void Notify(JNIEnv* env, jobject listener, const char* text) {
+  jclass cls = env->GetObjectClass(listener);
   if (cls == nullptr) {
     env->ExceptionClear();
-    return nullptr;
+    return;
   }
-  handle = env->GetMethodID(cls, "handle", "(Ljava/lang/String;)V");
-  env->DeleteLocalRef(cls);
-  if (handle != nullptr) record.itsHandle.store(handle, std::memory_order_release);
-  return handle;
-}
-
-void Notify(JNIEnv* env, ListenerRecord& record, const char* text) {
-  jmethodID handle = HandleMethod(env, record);
+  jmethodID handle = env->GetMethodID(cls, "handle", "(Ljava/lang/String;)V");
   if (handle != nullptr) {
     jstring s = StringConverter::latin1ToJString(env, text, 0);
-    env->CallVoidMethod(record.itsListener, handle, s);
+    env->CallVoidMethod(listener, handle, s);
     if (s != nullptr) env->DeleteLocalRef(s);
   }
   // A listener without handle(String), or one that threw: shown, then
@@ -99,6 +87,7 @@ void Notify(JNIEnv* env, ListenerRecord& record, const char* text) {
     env->ExceptionDescribe();
     env->ExceptionClear();
   }
+  env->DeleteLocalRef(cls);
 }
 
 // The window of the listener's parent component, or 0.
@@ -143,7 +132,7 @@ LRESULT CALLBACK ForwardingWndProc(HWND theWindow, UINT theMessage, WPARAM theWP
   };
   if (IsNotification(theMessage, theLParam)) {
     char* text = CopyPayload(*reinterpret_cast<const COPYDATASTRUCT*>(theLParam));
-    if (text != nullptr && javaEnv() != nullptr) Notify(javaEnv(), record, text);
+    if (text != nullptr && javaEnv() != nullptr) Notify(javaEnv(), record.itsListener, text);
     delete[] text;
   }
 

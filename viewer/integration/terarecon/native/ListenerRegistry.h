@@ -5,7 +5,6 @@
 #include <jni.h>
 #include <windows.h>
 
-#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -22,10 +21,6 @@ struct ListenerRecord {
   HWND itsWindow = nullptr;
   WNDPROC itsPreviousWndProc = nullptr;
   jobject itsListener = nullptr;  // global reference
-  // The listener's handle(String), looked up at the first notification that
-  // finds it and kept: the global reference keeps the listener's class, and
-  // with it the method ID, alive as long as the record.
-  std::atomic<jmethodID> itsHandle{nullptr};
 
   // Forwarding calls at work on the record, and whether it has left the
   // registry; the last user of a retired record releases it.
