@@ -8,11 +8,21 @@
 // taken before the next of its kind is sent (SendTaken) must be answered
 // exactly; a storm sent without waiting is answered at least once and at
 // most once per signal, and each answer exactly once.
+//
+// Under ThreadSanitizer the program's handler does not run where the kernel
+// delivers the signal: the sanitizer's runtime takes it and hands it on
+// later, keeping one pending signal of each kind per thread meanwhile. A
+// taken Ctrl-C can then still merge with the next, so each waits for its
+// answer in the record first. Ctrl-Break is worse off: the JVM blocks
+// SIGQUIT in every thread but its VM thread, where the runtime may hold it
+// for as long as that thread waits inside the JVM, so under the sanitizer
+// Ctrl-Break's answers are only bounded by the presses.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +37,28 @@ using testsupport::ChildSignal;
 using namespace std::chrono_literals;
 
 constexpr auto kTakenWithin = 10s;
+
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kSignalsHandedOnLater = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kSignalsHandedOnLater = true;
+#else
+constexpr bool kSignalsHandedOnLater = false;
+#endif
+#else
+constexpr bool kSignalsHandedOnLater = false;
+#endif
+
+// Sends the signal once it cannot merge with the one sent before it: that
+// one was taken from the kernel and, where a runtime in between holds
+// signals back, answered as the theNumber-th theRecordKey line.
+bool SendAlone(ConsoleRun& theRun, ChildSignal theSignal, const std::string& theRecordKey,
+               unsigned theNumber) {
+  if (!theRun.Process().SendTaken(theSignal, kTakenWithin)) return false;
+  return !kSignalsHandedOnLater ||
+         theRun.WaitForRecord(theRecordKey + " " + std::to_string(theNumber));
+}
 
 void AwaitMainWaiting(ConsoleRun& theRun) {
   ASSERT_TRUE(theRun.WaitForRecord("main-waiting")) << theRun.Transcript();
@@ -94,12 +126,13 @@ TEST(ConsoleSignalStormTest, EveryTakenSignalIsAnsweredExactlyOnce) {
 
   unsigned quitsTaken = 0;
   std::thread quits([&] {
-    for (unsigned i = 0; i < kQuits; ++i)
+    for (unsigned i = 0; i < kQuits; ++i) {
       quitsTaken += run.Process().SendTaken(ChildSignal::kQuit, kTakenWithin);
+    }
   });
   unsigned interruptsTaken = 0;
-  for (unsigned i = 0; i + 1 < kInterrupts; ++i) {
-    interruptsTaken += run.Process().SendTaken(ChildSignal::kInterrupt, kTakenWithin);
+  for (unsigned i = 1; i < kInterrupts; ++i) {
+    interruptsTaken += SendAlone(run, ChildSignal::kInterrupt, "cleanup", i);
   }
   quits.join();
   ASSERT_EQ(quitsTaken, kQuits) << run.Transcript();
@@ -107,7 +140,9 @@ TEST(ConsoleSignalStormTest, EveryTakenSignalIsAnsweredExactlyOnce) {
 
   // The events run on threads of their own: wait for the last of them.
   ASSERT_TRUE(run.WaitForRecord("cleanup " + std::to_string(kInterrupts - 1))) << run.Transcript();
-  ASSERT_TRUE(run.WaitForRecord("proc_info " + std::to_string(kQuits))) << run.Transcript();
+  if (!kSignalsHandedOnLater) {
+    ASSERT_TRUE(run.WaitForRecord("proc_info " + std::to_string(kQuits))) << run.Transcript();
+  }
   ASSERT_TRUE(run.Running()) << "main returned before its last cleanup\n" << run.Transcript();
   EXPECT_FALSE(run.Record().Has("main-returning")) << run.Transcript();
 
@@ -118,9 +153,17 @@ TEST(ConsoleSignalStormTest, EveryTakenSignalIsAnsweredExactlyOnce) {
   EXPECT_EQ(end->signal, 0) << run.Transcript();
   EXPECT_EQ(end->exitCode, 0) << run.Transcript();
   EXPECT_EQ(run.Record().Values("cleanup"), Numbers(kInterrupts)) << run.Transcript();
-  EXPECT_EQ(run.Record().Values("proc_info"), Numbers(kQuits)) << run.Transcript();
+  std::vector<std::string> statuses = run.Record().Values("proc_info");
+  if (kSignalsHandedOnLater) {
+    ExpectCountedOnce(statuses, "proc_info");
+    EXPECT_LE(statuses.size(), kQuits) << run.Transcript();
+    std::printf("%u Ctrl-Break taken, %zu proc_info() calls\n", kQuits, statuses.size());
+  } else {
+    EXPECT_EQ(statuses, Numbers(kQuits)) << run.Transcript();
+  }
   EXPECT_TRUE(run.Record().Has("main-returning")) << run.Transcript();
-  std::string rest = WithoutStatusLines(end->standardOutput, kQuits);
+  std::string rest =
+      WithoutStatusLines(end->standardOutput, static_cast<unsigned>(statuses.size()));
   std::string shutdowns;
   for (unsigned i = 0; i < kInterrupts; ++i) shutdowns += kShutdownInitiatedText;
   EXPECT_EQ(rest, kStartedText + shutdowns + kClosingText) << end->standardOutput;
