@@ -31,7 +31,8 @@ bool ListenerRegistry::Insert(std::unique_ptr<ListenerRecord> theRecord) {
   std::lock_guard<std::mutex> lock(itsMutex);
   std::uintptr_t key = Key(theRecord->itsWindow);
   if (itsRecords.count(key) != 0) return false;
-  itsFormerWndProcs.erase(key);
+  // The former procedure stays: a message that found the earlier record
+  // gone may not have asked for it yet.
   itsRecords.emplace(key, std::move(theRecord));
   return true;
 }

@@ -60,8 +60,9 @@ class ListenerRegistry {
   bool Remove(HWND theWindow, WNDPROC& thePrevious, std::unique_ptr<ListenerRecord>& theReleased);
 
   // The procedure a window had before it was last unregistered, for a
-  // message that was already on its way to the forwarding procedure; null
-  // when the window was never unregistered (or was registered again since).
+  // message that was already on its way to the forwarding procedure, also
+  // when the window has been registered again since; null when the window
+  // was never unregistered.
   WNDPROC FormerWndProc(HWND theWindow);
   // Forgets the window entirely: it is being destroyed.
   void Forget(HWND theWindow);
