@@ -2,9 +2,11 @@
 // console control handler is installed (it comes once the Java application
 // thread runs), so the system's default handling ends the process, as
 // Ctrl-C does to any console program without a handler; nothing of the
-// Java application has run, so nothing is called in it. Between the JVM's
-// creation and the host's handler the JVM's own Ctrl-C handling ends the
-// process (exit code 130, shutdown hooks run). From the host's handler on
+// Java application has run, so nothing is called in it. Once the JVM has
+// its own signal handlers its Ctrl-C handling ends the process: while it is
+// still being created, as a failed initialization (exit code 1); after,
+// through its shutdown (exit code 130), until the host's handler is
+// installed. From the host's handler on
 // a press calls cleanup() once the main class is stored, and nothing
 // before; a later press then stops the run. The log holds whole lines only.
 #include <gtest/gtest.h>
@@ -24,8 +26,11 @@ namespace {
 using testsupport::ChildSignal;
 using namespace std::chrono_literals;
 
-// The JVM's own answer to SIGINT: 128 + 2.
+// The JVM's own answers to SIGINT: 128 + 2 once it runs, and a failed
+// initialization while it is being created.
 constexpr int kJvmInterruptExitCode = 130;
+constexpr int kJvmInitializationExitCode = 1;
+const std::string kJvmInitializationFailedText = "Error occurred during initialization of VM";
 
 void ExpectWholeLogLines(const ConsoleRun& theRun) {
   std::string log = theRun.Log();
@@ -58,7 +63,7 @@ TEST(EarlyCtrlCTest, PressBeforeTheJvmExistsEndsTheProcessAndCallsNothing) {
 }
 
 // How a run that got its first Ctrl-C somewhere in its start-up ended.
-enum class EarlyEnd { kDefaultAction, kJvmShutdown, kCleanup };
+enum class EarlyEnd { kDefaultAction, kJvmCreationEnded, kJvmShutdown, kCleanup };
 
 // Presses Ctrl-C theDelay after the banner, then again whenever the
 // application waits and runs on (the press came before the main class was
@@ -96,6 +101,12 @@ EarlyEnd PressDuringStartUp(std::chrono::milliseconds theDelay, int& thePresses)
                                               << run.Transcript();
     EXPECT_EQ(end->standardOutput, kStartedText) << run.Transcript();
     return EarlyEnd::kDefaultAction;
+  }
+  if (end->exitCode == kJvmInitializationExitCode &&
+      end->standardOutput.find(kJvmInitializationFailedText) != std::string::npos) {
+    EXPECT_TRUE(run.Record().Lines().empty()) << run.Transcript();
+    EXPECT_EQ(Occurrences(end->standardOutput, kShutdownInitiatedText), 0u) << run.Transcript();
+    return EarlyEnd::kJvmCreationEnded;
   }
   if (end->exitCode == kJvmInterruptExitCode) {
     EXPECT_TRUE(cleanups.empty()) << run.Transcript();
@@ -135,7 +146,7 @@ TEST(EarlyCtrlCTest, PressAtAnyMomentOfTheStartUpEndsTheRun) {
     ASSERT_TRUE(run.WaitForEnd().has_value()) << run.Transcript();
   }
 
-  int ends[3] = {0, 0, 0};
+  int ends[4] = {0, 0, 0, 0};
   int presses = 0;
   for (int k = 0; k < kMoments; ++k) {
     std::chrono::milliseconds delay = startUp * k * 5 / (4 * kMoments);
@@ -143,9 +154,9 @@ TEST(EarlyCtrlCTest, PressAtAnyMomentOfTheStartUpEndsTheRun) {
     ++ends[static_cast<int>(PressDuringStartUp(delay, presses))];
   }
   std::printf(
-      "start-up %lld ms; ends: %d by the default action, %d by the JVM's shutdown, "
-      "%d through cleanup(); %d presses\n",
-      static_cast<long long>(startUp.count()), ends[0], ends[1], ends[2], presses);
+      "start-up %lld ms; ends: %d by the default action, %d by the JVM's creation, "
+      "%d by the JVM's shutdown, %d through cleanup(); %d presses\n",
+      static_cast<long long>(startUp.count()), ends[0], ends[1], ends[2], ends[3], presses);
 }
 
 }  // namespace
