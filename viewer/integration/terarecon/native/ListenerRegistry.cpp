@@ -67,9 +67,24 @@ WNDPROC ListenerRegistry::FormerWndProc(HWND theWindow) {
   return it != itsFormerWndProcs.end() ? it->second : nullptr;
 }
 
+void ListenerRegistry::SetStillChained(HWND theWindow, bool theChained) {
+  std::lock_guard<std::mutex> lock(itsMutex);
+  if (theChained) {
+    itsStillChained.insert(Key(theWindow));
+  } else {
+    itsStillChained.erase(Key(theWindow));
+  }
+}
+
+bool ListenerRegistry::StillChained(HWND theWindow) {
+  std::lock_guard<std::mutex> lock(itsMutex);
+  return itsStillChained.count(Key(theWindow)) != 0;
+}
+
 void ListenerRegistry::Forget(HWND theWindow) {
   std::lock_guard<std::mutex> lock(itsMutex);
   itsFormerWndProcs.erase(Key(theWindow));
+  itsStillChained.erase(Key(theWindow));
 }
 
 bool ListenerRegistry::Acquire(HWND theWindow, Use& theUse) {
