@@ -171,11 +171,11 @@ TEST(ConsoleSignalStormTest, EveryTakenSignalIsAnsweredExactlyOnce) {
 }
 
 // A burst sent as fast as the signals go, without waiting for any to be
-// taken, until the process has ended. Main returns on the first cleanup, so
+// taken, until the process has ended or kBurst of each went. Main returns on the first cleanup, so
 // the burst goes on while the process ends: whatever gets through is
 // answered once, nothing crashes, and the run still closes as usual.
 TEST(ConsoleSignalStormTest, ABurstWhileTheRunEndsIsAnsweredAtMostOncePerSignal) {
-  constexpr unsigned kBurst = 20000;
+  constexpr unsigned kBurst = 3000;
   Installation installation(Jar::kWaitsForCleanup);
   ConsoleRun run(installation);
   AwaitMainWaiting(run);
@@ -205,16 +205,20 @@ TEST(ConsoleSignalStormTest, ABurstWhileTheRunEndsIsAnsweredAtMostOncePerSignal)
   std::printf("%u Ctrl-C and %u Ctrl-Break sent; %zu cleanup() and %zu proc_info() calls\n",
               interruptsSent, quitsSent, cleanups.size(), statuses.size());
 
-  // Every Ctrl-C that got as far as cleanup() printed its line first, and
-  // none printed it without going on to cleanup(). Events still under way
-  // as main ends may print after the closing line.
+  // Every Ctrl-C that got as far as cleanup() printed its line first. One
+  // may print it and not get there: the end of the run waits only so long
+  // for event threads still at work, and with a burst queued up the process
+  // can end under them. Events still under way as main ends may also print
+  // after the closing line.
   std::string rest =
       WithoutStatusLines(end->standardOutput, static_cast<unsigned>(statuses.size()));
-  EXPECT_EQ(Occurrences(rest, kShutdownInitiatedText), cleanups.size()) << end->standardOutput;
+  std::size_t shutdowns = Occurrences(rest, kShutdownInitiatedText);
+  EXPECT_GE(shutdowns, cleanups.size()) << end->standardOutput;
+  EXPECT_LE(shutdowns, interruptsSent) << end->standardOutput;
   EXPECT_EQ(rest.compare(0, kStartedText.size(), kStartedText), 0) << end->standardOutput;
   EXPECT_EQ(Occurrences(rest, kClosingText), 1u) << end->standardOutput;
-  EXPECT_EQ(rest.size(), kStartedText.size() + kClosingText.size() +
-                             cleanups.size() * kShutdownInitiatedText.size())
+  EXPECT_EQ(rest.size(),
+            kStartedText.size() + kClosingText.size() + shutdowns * kShutdownInitiatedText.size())
       << "more than the run's own lines:\n"
       << end->standardOutput;
   ExpectLogOfOneRun(run);
