@@ -26,8 +26,9 @@ int OrbentService::StartJavaService(int theArgc, char* theArgv[]) {
       .Append(itsClassPath)
       .EndLine(LOG_DEBUG);
 
-  itsJvmServices = new JvmServices();
-  int ok = itsJvmServices->startJvm(itsClassPath);
+  auto* jvmServices = new JvmServices();
+  SetJvmServices(jvmServices);
+  int ok = jvmServices->startJvm(itsClassPath);
   log.BeginLine(LOG_DEBUG).Append("start JVM returned ").AppendSigned(ok).EndLine(LOG_DEBUG);
   log.BeginLine(LOG_DEBUG).Append("  itsClassName = ").Append(itsClassName).EndLine(LOG_DEBUG);
   log.BeginLine(LOG_DEBUG)
@@ -39,7 +40,7 @@ int OrbentService::StartJavaService(int theArgc, char* theArgv[]) {
   auto* params = new AppLaunchParams();
   params->SetClassName(itsClassName);
   params->AddArgument(itsPropertyFileName);
-  params->SetJvmServices(itsJvmServices);
+  params->SetJvmServices(jvmServices);
 
   if (ok == 0) {
     log.BeginLine(LOG_ERROR)
@@ -56,7 +57,7 @@ int OrbentService::StartJavaService(int theArgc, char* theArgv[]) {
   ReportServiceStatus(SERVICE_RUNNING, 0, 0);
 
   Debug(log, "Trying to start the Java application by calling JvmServices.startApp()...");
-  itsAppThread = itsJvmServices->startApp(params);
+  itsAppThread = jvmServices->startApp(params);
   log.BeginLine(LOG_DEBUG)
       .Append("JvmServices.startApp() returned ")
       .AppendUnsigned(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(itsAppThread)))

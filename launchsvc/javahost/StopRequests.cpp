@@ -50,10 +50,11 @@ int OrbentService::StopJavaService() {
   Debug(log, "Entering OrbentService::StopJavaService()...");
   Debug(log, "Trying to attach to the Java application thread...");
   {
-    AttachedThread thread(itsJvmServices);
+    JvmServices* jvmServices = GetJvmServices();
+    AttachedThread thread(jvmServices);
     Debug(log, "Trying to call \"cleanup\" method of the Java class...");
     JNIEnv* env = thread.env();
-    jclass mainClass = itsJvmServices != nullptr ? itsJvmServices->GetMainClass() : nullptr;
+    jclass mainClass = jvmServices != nullptr ? jvmServices->GetMainClass() : nullptr;
     if (env != nullptr && mainClass != nullptr) {
       jmethodID cleanup = FindStaticMethod(env, mainClass, "cleanup", "()V");
       if (cleanup != nullptr) {
@@ -71,16 +72,18 @@ int OrbentService::StopJavaService() {
 void OrbentService::WaitForJavaClass(DWORD theMilliseconds) {
   constexpr DWORD kStep = 20;
   for (DWORD waited = 0; waited < theMilliseconds; waited += kStep) {
-    if (itsJvmServices != nullptr && itsJvmServices->MainClassSettled()) return;
+    JvmServices* jvmServices = GetJvmServices();
+    if (jvmServices != nullptr && jvmServices->MainClassSettled()) return;
     if (GetCurrentState() == SERVICE_STOPPED) return;
     Sleep(kStep);
   }
 }
 
 int OrbentService::PrintProcessInfo() {
-  AttachedThread thread(itsJvmServices);
+  JvmServices* jvmServices = GetJvmServices();
+  AttachedThread thread(jvmServices);
   JNIEnv* env = thread.env();
-  jclass mainClass = itsJvmServices != nullptr ? itsJvmServices->GetMainClass() : nullptr;
+  jclass mainClass = jvmServices != nullptr ? jvmServices->GetMainClass() : nullptr;
   if (env == nullptr || mainClass == nullptr) return 1;
   jmethodID procInfo = FindStaticMethod(env, mainClass, "proc_info", "()Ljava/lang/String;");
   if (procInfo == nullptr) return 1;

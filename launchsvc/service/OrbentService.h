@@ -43,6 +43,17 @@ class OrbentService {
     std::lock_guard<std::mutex> lock(itsStatusMutex);
     return itsServiceStatus.dwCurrentState;
   }
+  // The JVM's owner; null until StartJavaService has made it. A stop
+  // request can look for it on the control handler's thread while the
+  // service thread is still making it, so both sides go through a lock.
+  JvmServices* GetJvmServices() const {
+    std::lock_guard<std::mutex> lock(itsJvmServicesMutex);
+    return itsJvmServices;
+  }
+  void SetJvmServices(JvmServices* theJvmServices) {
+    std::lock_guard<std::mutex> lock(itsJvmServicesMutex);
+    itsJvmServices = theJvmServices;
+  }
 
   // Service installation and removal.
   int InstallService();
@@ -105,6 +116,7 @@ class OrbentService {
   // Makes the fill and send of one status report a unit against reports
   // from other threads.
   mutable std::mutex itsStatusMutex;
+  mutable std::mutex itsJvmServicesMutex;
 
  private:
   OrbentService() = default;

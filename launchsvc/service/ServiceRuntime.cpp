@@ -94,8 +94,15 @@ int OrbentService::RunService(DWORD theArgc, LPSTR* theArgv) {
       .Append(itsServiceName)
       .Append(" by calling RegisterServiceCtrlHandler()...")
       .EndLine(LOG_DEBUG);
-  itsStatusHandle = RegisterServiceCtrlHandlerA(itsServiceName, ServiceControlHandler);
-  if (itsStatusHandle == nullptr) {
+  SERVICE_STATUS_HANDLE statusHandle =
+      RegisterServiceCtrlHandlerA(itsServiceName, ServiceControlHandler);
+  {
+    // The handler may already be reporting from the dispatcher's thread,
+    // which reads the handle under the status lock.
+    std::lock_guard<std::mutex> lock(itsStatusMutex);
+    itsStatusHandle = statusHandle;
+  }
+  if (statusHandle == nullptr) {
     char errorText[512];
     GetErrorText(GetLastError(), errorText, sizeof errorText);
     log.BeginLine(LOG_ERROR)

@@ -48,6 +48,14 @@ class RunningProcess {
   // such signal or the child has already ended.
   bool Send(ChildSignal theSignal);
 
+  // Sends the signal and waits until a thread of the child has taken it:
+  // it is no longer pending there, so the child's handler has it, and a
+  // next signal of the same kind cannot merge with it (POSIX keeps one
+  // pending signal of each kind). False when it could not be sent, or the
+  // child ended or still had it pending after the timeout. POSIX only;
+  // false on Windows.
+  bool SendTaken(ChildSignal theSignal, std::chrono::milliseconds theTimeout);
+
   // Waits for the child to end and for the rest of its output. std::nullopt
   // when it still runs after the timeout; it is then left running.
   std::optional<ProcessResult> WaitForExit(std::chrono::milliseconds theTimeout);

@@ -9,7 +9,11 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "PosixChild.h"
@@ -29,6 +33,32 @@ int SignalNumber(ChildSignal theSignal) {
     case ChildSignal::kKill: return SIGKILL;
   }
   return 0;
+}
+
+// The mask of a "SigPnd:" or "ShdPnd:" line of /proc/<pid>/status; 0 when
+// the file or the line is not there (the process has ended).
+unsigned long long PendingMask(const std::filesystem::path& theStatusFile, const char* theKey) {
+  std::ifstream in(theStatusFile);
+  std::string key = std::string(theKey) + ":";
+  for (std::string line; std::getline(in, line);) {
+    if (line.compare(0, key.size(), key) == 0) {
+      return std::strtoull(line.c_str() + key.size(), nullptr, 16);
+    }
+  }
+  return 0;
+}
+
+// Whether the signal waits in the process: for the whole process (kill's
+// signals) or for one of its threads.
+bool Pending(pid_t thePid, int theSignal) {
+  const unsigned long long bit = 1ULL << (theSignal - 1);
+  const std::filesystem::path process = "/proc/" + std::to_string(thePid);
+  if ((PendingMask(process / "status", "ShdPnd") & bit) != 0) return true;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator(process / "task", error)) {
+    if ((PendingMask(task.path() / "status", "SigPnd") & bit) != 0) return true;
+  }
+  return false;
 }
 
 // How long the output may go on arriving after the child has ended: only a
@@ -151,6 +181,19 @@ bool RunningProcess::Send(ChildSignal theSignal) {
   std::lock_guard<std::mutex> lock(itsChild->processMutex);
   if (itsChild->Reap(WNOHANG)) return false;
   return ::kill(itsChild->pid, SignalNumber(theSignal)) == 0;
+}
+
+bool RunningProcess::SendTaken(ChildSignal theSignal, std::chrono::milliseconds theTimeout) {
+  Clock::time_point deadline = Clock::now() + theTimeout;
+  std::lock_guard<std::mutex> lock(itsChild->processMutex);
+  int signal = SignalNumber(theSignal);
+  if (itsChild->Reap(WNOHANG) || ::kill(itsChild->pid, signal) != 0) return false;
+  for (;;) {
+    // The child stays unreaped meanwhile, so its pid stays its own.
+    if (!Pending(itsChild->pid, signal)) return !itsChild->Reap(WNOHANG);
+    if (itsChild->Reap(WNOHANG) || Clock::now() >= deadline) return false;
+    std::this_thread::yield();
+  }
 }
 
 std::optional<ProcessResult> RunningProcess::WaitForExit(std::chrono::milliseconds theTimeout) {

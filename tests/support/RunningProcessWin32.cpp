@@ -90,6 +90,8 @@ bool RunningProcess::Send(ChildSignal theSignal) {
   return TerminateProcess(itsChild->process.Get(), 255) != FALSE;
 }
 
+bool RunningProcess::SendTaken(ChildSignal, std::chrono::milliseconds) { return false; }
+
 std::optional<ProcessResult> RunningProcess::WaitForExit(std::chrono::milliseconds theTimeout) {
   DWORD waited =
       WaitForSingleObject(itsChild->process.Get(), static_cast<DWORD>(theTimeout.count()));

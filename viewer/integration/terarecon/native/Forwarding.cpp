@@ -166,10 +166,12 @@ void Listen(JNIEnv* theEnv, jobject theListener) {
     record->itsWindow = window;
     record->itsPreviousWndProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
     record->itsListener = theEnv->NewGlobalRef(theListener);
-    if (record->itsPreviousWndProc == ForwardingWndProc) {
-      // Still in the window's chain from an earlier registration, below a
-      // procedure installed after it: registering again needs no second
-      // subclassing, only the procedure the window had then.
+    if (record->itsPreviousWndProc == ForwardingWndProc || registry.StillChained(window)) {
+      // Still in the window's chain from an earlier registration, on top or
+      // below a procedure installed after it: registering again needs no
+      // second subclassing (over a later procedure that calls this one it
+      // would make the two call each other for ever), only the procedure
+      // the window had then.
       record->itsPreviousWndProc = registry.FormerWndProc(window);
       if (record->itsPreviousWndProc != nullptr) {
         registry.Insert(std::move(record));
@@ -213,6 +215,7 @@ void Unlisten(JNIEnv* theEnv, jobject theListener) {
     if (current == ForwardingWndProc) {
       SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(use.previous));
     }
+    registry.SetStillChained(window, current != ForwardingWndProc);
     WNDPROC previous = nullptr;
     registry.Remove(window, previous, released);
     last = registry.Release(use.record);

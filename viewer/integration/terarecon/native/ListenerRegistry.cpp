@@ -31,7 +31,8 @@ bool ListenerRegistry::Insert(std::unique_ptr<ListenerRecord> theRecord) {
   std::lock_guard<std::mutex> lock(itsMutex);
   std::uintptr_t key = Key(theRecord->itsWindow);
   if (itsRecords.count(key) != 0) return false;
-  itsFormerWndProcs.erase(key);
+  // The former procedure stays: a message that found the earlier record
+  // gone may not have asked for it yet.
   itsRecords.emplace(key, std::move(theRecord));
   return true;
 }
@@ -66,9 +67,24 @@ WNDPROC ListenerRegistry::FormerWndProc(HWND theWindow) {
   return it != itsFormerWndProcs.end() ? it->second : nullptr;
 }
 
+void ListenerRegistry::SetStillChained(HWND theWindow, bool theChained) {
+  std::lock_guard<std::mutex> lock(itsMutex);
+  if (theChained) {
+    itsStillChained.insert(Key(theWindow));
+  } else {
+    itsStillChained.erase(Key(theWindow));
+  }
+}
+
+bool ListenerRegistry::StillChained(HWND theWindow) {
+  std::lock_guard<std::mutex> lock(itsMutex);
+  return itsStillChained.count(Key(theWindow)) != 0;
+}
+
 void ListenerRegistry::Forget(HWND theWindow) {
   std::lock_guard<std::mutex> lock(itsMutex);
   itsFormerWndProcs.erase(Key(theWindow));
+  itsStillChained.erase(Key(theWindow));
 }
 
 bool ListenerRegistry::Acquire(HWND theWindow, Use& theUse) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 namespace lumbrix {
 
@@ -60,9 +61,15 @@ class ListenerRegistry {
   bool Remove(HWND theWindow, WNDPROC& thePrevious, std::unique_ptr<ListenerRecord>& theReleased);
 
   // The procedure a window had before it was last unregistered, for a
-  // message that was already on its way to the forwarding procedure; null
-  // when the window was never unregistered (or was registered again since).
+  // message that was already on its way to the forwarding procedure, also
+  // when the window has been registered again since; null when the window
+  // was never unregistered.
   WNDPROC FormerWndProc(HWND theWindow);
+  // Whether unregistering left the forwarding procedure in the window's
+  // chain, below a procedure installed after it; so until unregistering
+  // takes it out or the window is forgotten.
+  void SetStillChained(HWND theWindow, bool theChained);
+  bool StillChained(HWND theWindow);
   // Forgets the window entirely: it is being destroyed.
   void Forget(HWND theWindow);
 
@@ -83,6 +90,7 @@ class ListenerRegistry {
   std::mutex itsMutex;
   std::map<std::uintptr_t, std::unique_ptr<ListenerRecord>> itsRecords;
   std::map<std::uintptr_t, WNDPROC> itsFormerWndProcs;
+  std::set<std::uintptr_t> itsStillChained;
 };
 
 ListenerRegistry& TheListenerRegistry();
