@@ -1,6 +1,7 @@
 // The service's work: the JVM, the Java application thread, and the wait
 // for it to end.
 #include <cstdint>
+#include <memory>
 
 #include "AppLaunchParams.h"
 #include "ConsoleControl.h"
@@ -36,18 +37,18 @@ int OrbentService::StartJavaService(int theArgc, char* theArgv[]) {
       .Append(itsPropertyFileName)
       .EndLine(LOG_DEBUG);
 
-  // Handed to the application thread; it lives until the process ends.
-  auto* params = new AppLaunchParams();
-  params->SetClassName(itsClassName);
-  params->AddArgument(itsPropertyFileName);
-  params->SetJvmServices(jvmServices);
-
   if (ok == 0) {
     log.BeginLine(LOG_ERROR)
         .Append("Failed to start Java service. JvmServices.startJvm() failed.")
         .EndLine(LOG_ERROR);
     return 0;
   }
+
+  // Handed to the application thread, which this function waits for below.
+  auto params = std::make_unique<AppLaunchParams>();
+  params->SetClassName(itsClassName);
+  params->AddArgument(itsPropertyFileName);
+  params->SetJvmServices(jvmServices);
 
   log.BeginLine(LOG_DEBUG)
       .Append("Trying to set service status to SERVICE_RUNNING for service ")
@@ -57,7 +58,7 @@ int OrbentService::StartJavaService(int theArgc, char* theArgv[]) {
   ReportServiceStatus(SERVICE_RUNNING, 0, 0);
 
   Debug(log, "Trying to start the Java application by calling JvmServices.startApp()...");
-  itsAppThread = jvmServices->startApp(params);
+  itsAppThread = jvmServices->startApp(params.get());
   log.BeginLine(LOG_DEBUG)
       .Append("JvmServices.startApp() returned ")
       .AppendUnsigned(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(itsAppThread)))

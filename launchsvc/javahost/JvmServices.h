@@ -9,11 +9,12 @@
 
 class AppLaunchParams;
 
-// Created once by the Java service start and never destroyed: the virtual
-// machine lives until the process ends.
+// Created by the Java service start and owned by the record, which outlives
+// every user of it; the virtual machine itself lives until the process ends.
 class JvmServices {
  public:
   JvmServices() = default;
+  virtual ~JvmServices() = default;
 
   JvmServices(const JvmServices&) = delete;
   JvmServices& operator=(const JvmServices&) = delete;

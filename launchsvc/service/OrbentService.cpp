@@ -4,6 +4,8 @@
 #include <condition_variable>
 #include <cstring>
 
+#include "JvmServices.h"
+
 namespace {
 
 OrbentService* theInstance = nullptr;
@@ -82,6 +84,9 @@ OrbentService::~OrbentService() {
   }
   delete itsLogger;
   itsLogger = nullptr;
+  // The virtual machine itself is never destroyed; only our handle on it.
+  delete itsJvmServices;
+  itsJvmServices = nullptr;
 }
 
 void OrbentService::SetServiceName(const char* theName) { SetText(itsServiceName, theName); }

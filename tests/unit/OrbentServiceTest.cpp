@@ -94,12 +94,16 @@ TEST_F(OrbentServiceTest, EachSetterReplacesOnlyItsOwnField) {
       {&OrbentService::SetPropertyFileName, &OrbentService::itsPropertyFileName},
       {&OrbentService::SetClassName, &OrbentService::itsClassName},
       {&OrbentService::SetPassword, &OrbentService::itsPassword}};
-  for (const Field& f : fields) (record.*f.set)("value");
+  // Through a local reference: g++ 12 under -fsanitize=vptr checks the
+  // fixture's this pointer on a path that never loaded it when a member
+  // function pointer is called on one of the fixture's members.
+  OrbentService& target = record;
+  for (const Field& f : fields) (target.*f.set)("value");
   for (const Field& f : fields) {
-    (record.*f.set)("second");
-    EXPECT_STREQ(record.*f.field, "second");
-    (record.*f.set)(nullptr);
-    EXPECT_EQ(record.*f.field, nullptr);
+    (target.*f.set)("second");
+    EXPECT_STREQ(target.*f.field, "second");
+    (target.*f.set)(nullptr);
+    EXPECT_EQ(target.*f.field, nullptr);
   }
 }
 
