@@ -6,7 +6,10 @@
 
 #include <standin_testing.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "InstallationLayout.h"
@@ -58,21 +61,31 @@ TEST_F(ServiceRuntimeStandinTest, DispatcherStartedFromAConsoleFailsWithTheSyste
 }
 
 // RunService's own result, from a ServiceMain of the test's that runs it.
-int runServiceResult = -1;
+// A dispatch that ends on SERVICE_STOPPED returns while the service thread
+// may still be on its way out, so the result is handed over atomically.
+std::atomic<int> runServiceResult{-1};
 void WINAPI RunServiceMain(DWORD argc, LPSTR* argv) {
-  runServiceResult = OrbentService::Instance()->RunService(argc, argv);
+  runServiceResult.store(OrbentService::Instance()->RunService(argc, argv));
+}
+
+// The result once the service thread has stored it, or -1 after 10 s.
+int AwaitRunServiceResult() {
+  for (int waited = 0; runServiceResult.load() == -1 && waited < 10000; ++waited) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return runServiceResult.load();
 }
 
 class RunServiceStartTest : public ServiceRuntimeStandinTest {
  protected:
   // RunService's result; the dispatch must have ended as theEnd says.
   int Run(const st::DispatchScript& script, st::DispatchEnd theEnd) {
-    runServiceResult = -1;
+    runServiceResult.store(-1);
     st::ScriptDispatch(script);
     SERVICE_TABLE_ENTRYA table[] = {{record.itsServiceName, RunServiceMain}, {nullptr, nullptr}};
     EXPECT_TRUE(StartServiceCtrlDispatcherA(table));
     EXPECT_EQ(st::LastDispatch().end, theEnd);
-    return runServiceResult;
+    return AwaitRunServiceResult();
   }
 };
 
