@@ -169,7 +169,9 @@ class RefusedCommandTest : public InstallRunTest,
 
 TEST_P(RefusedCommandTest, FailsWithExitCodeOneAndChangesNothing) {
   const RefusalCase& c = GetParam();
-  if (c.installedBefore) ASSERT_EQ(Run({"-i", "-t", "automatic"}).end.exitCode, 0);
+  if (c.installedBefore) {
+    ASSERT_EQ(Run({"-i", "-t", "automatic"}).end.exitCode, 0);
+  }
   std::optional<st::ServiceRegistration> before = Registration();
 
   CommandRun refused = Run(c.arguments, c.script);

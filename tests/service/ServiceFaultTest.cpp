@@ -19,14 +19,7 @@ using scenarios::LogBlock;
 using scenarios::PrivateRuntime;
 using Texts = std::vector<std::string>;
 
-constexpr unsigned kStopped = 1;
-constexpr unsigned kStartPending = 2;
-constexpr unsigned kStopPending = 3;
-constexpr unsigned kRunning = 4;
 constexpr unsigned kAccessDenied = 5;
-
-const std::vector<Report> kStartAndStop = {Taken(kStartPending, 1, 3000), Taken(kRunning, 0, 0),
-                                           Taken(kStopPending, 2, 90000), Taken(kStopped, 0, 0)};
 
 std::string TestName(std::string theText) {
   std::replace_if(

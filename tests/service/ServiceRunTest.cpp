@@ -17,15 +17,6 @@ using scenarios::Jar;
 using scenarios::PrivateRuntime;
 using Texts = std::vector<std::string>;
 
-constexpr unsigned kStopped = 1;
-constexpr unsigned kStartPending = 2;
-constexpr unsigned kStopPending = 3;
-constexpr unsigned kRunning = 4;
-
-// The reports of a service that starts and is stopped once.
-const std::vector<Report> kStartAndStop = {Taken(kStartPending, 1, 3000), Taken(kRunning, 0, 0),
-                                           Taken(kStopPending, 2, 90000), Taken(kStopped, 0, 0)};
-
 bool Contains(const Texts& theTexts, const std::string& theText) {
   return std::find(theTexts.begin(), theTexts.end(), theText) != theTexts.end();
 }

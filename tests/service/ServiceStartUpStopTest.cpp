@@ -22,8 +22,6 @@ namespace {
 using scenarios::Jar;
 using Texts = std::vector<std::string>;
 
-constexpr unsigned kStopped = 1;       // SERVICE_STOPPED
-constexpr unsigned kStartPending = 2;  // SERVICE_START_PENDING
 constexpr unsigned kStopControl = 1;
 
 struct StopCase {

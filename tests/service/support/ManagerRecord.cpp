@@ -9,7 +9,6 @@
 namespace servicetest {
 namespace {
 
-constexpr unsigned kStartPending = 2;
 constexpr unsigned kAcceptStop = 1;
 
 // The fields of a line: every "key=value" word.

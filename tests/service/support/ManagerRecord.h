@@ -32,6 +32,17 @@ Report Taken(unsigned theState, unsigned theCheckPoint, unsigned theWaitHint,
 
 void PrintTo(const Report& theReport, std::ostream* theStream);
 
+// The service states as reports carry them.
+constexpr unsigned kStopped = 1;       // SERVICE_STOPPED
+constexpr unsigned kStartPending = 2;  // SERVICE_START_PENDING
+constexpr unsigned kStopPending = 3;   // SERVICE_STOP_PENDING
+constexpr unsigned kRunning = 4;       // SERVICE_RUNNING
+
+// The reports of a service that starts and is stopped once.
+inline const std::vector<Report> kStartAndStop = {
+    Taken(kStartPending, 1, 3000), Taken(kRunning, 0, 0), Taken(kStopPending, 2, 90000),
+    Taken(kStopped, 0, 0)};
+
 class ManagerRecord {
  public:
   // Reads the file as it is now; no file is an empty record.
