@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -112,6 +113,10 @@ class OrbentService {
   BOOL itsConsoleAllocated = FALSE;
   JvmServices* itsJvmServices = nullptr;
   HANDLE itsAppThread = nullptr;
+  // The service-specific exit code (ServiceExitCodes.h) of the cause that
+  // ended the run as a failure; kExitNone while nothing has failed. Written
+  // by the thread that finds the failure before the run's end reads it.
+  std::atomic<DWORD> itsFailureCode{0};
 
   // Makes the fill and send of one status report a unit against reports
   // from other threads.

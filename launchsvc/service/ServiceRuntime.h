@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "ServiceExitCodes.h"
+
 // Connects the process to the service control manager and runs the service
 // until it stops. 1 when the dispatcher ran, 0 when it could not connect.
 int RunDispatcher();
@@ -15,9 +17,5 @@ void WINAPI ServiceMain(DWORD theArgc, LPSTR* theArgv);
 // Stop and interrogate requests of the control manager, on the dispatcher's
 // thread.
 void WINAPI ServiceControlHandler(DWORD theControlCode);
-
-// dwServiceSpecificExitCode of the final report when the JVM could not be
-// created; the Win32 exit code is then ERROR_SERVICE_SPECIFIC_ERROR.
-inline constexpr DWORD kExitJvmNotCreated = 1;
 
 #endif
