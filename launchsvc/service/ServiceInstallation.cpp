@@ -5,6 +5,7 @@
 #include "OrbentService.h"
 #include "ServiceNames.h"
 #include "StartUp.h"
+#include "StopWait.h"
 
 namespace {
 
@@ -67,6 +68,12 @@ void RegistrationTrace(Logger& log, const OrbentService& record, const char* act
       .Append(call)
       .Append("()...")
       .EndLine(LOG_DEBUG);
+}
+
+// INFO "Stopping service N...": once after the stop control, once after
+// each query that finds the service still stopping.
+void StoppingLine(Logger& log, const char* name) {
+  log.BeginLine(LOG_INFO).Append("Stopping service ").Append(name).Append("...").EndLine(LOG_INFO);
 }
 
 SC_HANDLE OpenManager(Logger& log) {
@@ -172,12 +179,10 @@ int OrbentService::StopService() {
     return 0;
   }
 
-  log.BeginLine(LOG_INFO)
-      .Append("Stopping service ")
-      .Append(itsServiceName)
-      .Append("...")
-      .EndLine(LOG_INFO);
+  StoppingLine(log, itsServiceName);
+  StopWait wait(status);
   Sleep(500);
+  wait.Waited(500);
   log.BeginLine(LOG_DEBUG)
       .Append("Try to query service status for ")
       .Append(itsServiceName)
@@ -185,6 +190,7 @@ int OrbentService::StopService() {
       .EndLine(LOG_DEBUG);
   // The last state obtained decides: a failed query keeps the one before.
   DWORD state = status.dwCurrentState;
+  bool gaveUp = false;
   SERVICE_STATUS queried{};
   while (QueryServiceStatus(service.get(), &queried)) {
     state = queried.dwCurrentState;
@@ -195,13 +201,14 @@ int OrbentService::StopService() {
           .EndLine(LOG_DEBUG);
       break;
     }
+    if (!wait.KeepWaiting(queried)) {
+      gaveUp = true;
+      break;
+    }
     Debug(log, "The service status is still SERVICE_STOP_PENDING.");
-    log.BeginLine(LOG_INFO)
-        .Append("Stopping service ")
-        .Append(itsServiceName)
-        .Append("...")
-        .EndLine(LOG_INFO);
-    Sleep(1000);
+    StoppingLine(log, itsServiceName);
+    Sleep(StopWait::kPollMilliseconds);
+    wait.Waited(StopWait::kPollMilliseconds);
   }
 
   if (state == SERVICE_STOPPED) {
@@ -209,11 +216,17 @@ int OrbentService::StopService() {
     Debug(log, "Exiting OrbentService::StopService()...");
     return 1;
   }
-  AppendServiceNames(log.BeginLine(LOG_ERROR), "Failed to stop service ", *this)
-      .Append("). Service status is ")
-      .AppendUnsigned(state)
-      .Append(".")
-      .EndLine(LOG_ERROR);
+  Logger& line = AppendServiceNames(log.BeginLine(LOG_ERROR), "Failed to stop service ", *this)
+                     .Append("). Service status is ")
+                     .AppendUnsigned(state);
+  if (gaveUp) {
+    line.Append(" after waiting ")
+        .AppendUnsigned(wait.WaitedWithoutProgress())
+        .Append(" ms without progress (wait hint ")
+        .AppendUnsigned(wait.WaitHint())
+        .Append(" ms)");
+  }
+  line.Append(".").EndLine(LOG_ERROR);
   return 0;
 }
 
