@@ -30,6 +30,10 @@ class ServiceHandle {
 // No dependencies: an empty list, ended by two NUL bytes.
 constexpr char kNoDependencies[2] = {'\0', '\0'};
 
+// The account a service runs as when none is named; the control manager
+// stores it under this name.
+constexpr char kLocalSystem[] = "LocalSystem";
+
 const char* OrNull(const char* text) { return text != nullptr ? text : "null"; }
 
 void Debug(Logger& log, const char* text) {
@@ -49,9 +53,10 @@ void ServiceInfo(Logger& log, const OrbentService& record, const char* outcome) 
   AppendServiceNames(log.BeginLine(LOG_INFO), "Service ", record).Append(outcome).EndLine(LOG_INFO);
 }
 
-// The registration trace line; the password is never written.
+// The registration trace line with the account the call is given; the
+// password is never written.
 void RegistrationTrace(Logger& log, const OrbentService& record, const char* action,
-                       const std::string& modulePath, const char* call) {
+                       const std::string& modulePath, const char* account, const char* call) {
   log.BeginLine(LOG_DEBUG)
       .Append(action)
       .Append(": Service Name = ")
@@ -63,7 +68,7 @@ void RegistrationTrace(Logger& log, const OrbentService& record, const char* act
       .Append(", Module Path = ")
       .Append(modulePath.c_str())
       .Append(", Logon Account Name = ")
-      .Append(OrNull(record.itsAccountName))
+      .Append(OrNull(account))
       .Append(", Password = [Hiden] by calling ")
       .Append(call)
       .Append("()...")
@@ -119,7 +124,8 @@ int OrbentService::InstallService() {
   ServiceHandle manager(OpenManager(log));
   if (!manager) return 0;
 
-  RegistrationTrace(log, *this, "Trying to create service", modulePath, "CreateService");
+  RegistrationTrace(log, *this, "Trying to create service", modulePath, itsAccountName,
+                    "CreateService");
   ServiceHandle service(CreateServiceA(manager.get(), itsServiceName, itsDisplayName,
                                        SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS, itsStartType,
                                        SERVICE_ERROR_NORMAL, imagePath.c_str(), nullptr, nullptr,
@@ -137,10 +143,16 @@ int OrbentService::InstallService() {
   ServiceInfo(log, *this, ") already exists.");
   ServiceHandle existing(OpenTheService(log, manager.get(), itsServiceName));
   if (!existing) return 0;
-  RegistrationTrace(log, *this, "Trying to update service", modulePath, "ChangeServiceConfig");
+  // ChangeServiceConfig leaves a value given as null unchanged, where
+  // CreateService takes null for the local system account and no password:
+  // the update names both, so it leaves what a first install would.
+  const char* account = itsAccountName != nullptr ? itsAccountName : kLocalSystem;
+  const char* password = itsPassword != nullptr ? itsPassword : "";
+  RegistrationTrace(log, *this, "Trying to update service", modulePath, account,
+                    "ChangeServiceConfig");
   if (!ChangeServiceConfigA(existing.get(), SERVICE_WIN32_OWN_PROCESS, itsStartType,
                             SERVICE_ERROR_NORMAL, imagePath.c_str(), nullptr, nullptr,
-                            kNoDependencies, itsAccountName, itsPassword, itsDisplayName)) {
+                            kNoDependencies, account, password, itsDisplayName)) {
     Error(log, "Failed to update service configuration. ", "ChangeServiceConfig() failed: ");
     return 0;
   }

@@ -82,7 +82,8 @@ TEST_F(InstallRunTest, InstallUpdateAndRemoveInSeparateRuns) {
   stored = Registration();
   ASSERT_TRUE(stored.has_value());
   EXPECT_EQ(stored->startType, static_cast<DWORD>(SERVICE_DISABLED));
-  EXPECT_EQ(stored->account, ".\\svcuser") << "an update without -a keeps the account";
+  EXPECT_EQ(stored->account, "LocalSystem") << "an update without -a is a first install's";
+  EXPECT_FALSE(stored->passwordSet) << "nor does it keep the earlier password";
 
   CommandRun removed = Run({"-r"});
   EXPECT_EQ(removed.end.exitCode, 0) << removed.transcript;

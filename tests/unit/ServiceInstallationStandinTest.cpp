@@ -322,15 +322,68 @@ TEST_F(ServiceInstallationStandinTest, InstallOverAnExistingRegistrationSetsEver
   EXPECT_EQ(stored.account, ".\\newuser");
 }
 
-// Without -a the update passes no account, so the manager keeps the one
-// registered before.
-TEST_F(ServiceInstallationStandinTest, UpdateWithoutAccountKeepsTheRegisteredOne) {
+// An update leaves the account and password a first install with the same
+// options gives, whatever was registered before: without -a the local
+// system account, without -p no password. ChangeServiceConfigA would keep
+// a value given as null, so the update names them.
+struct UpdateCase {
+  const char* what;
+  const char* account;   // -a, or none
+  const char* password;  // -p, or none
+  std::string passedAccount;
+  std::string passedPassword;
+};
+
+void PrintTo(const UpdateCase& theCase, std::ostream* os) { *os << theCase.what; }
+
+class UpdateAccountTest : public ServiceInstallationStandinTest,
+                          public ::testing::WithParamInterface<UpdateCase> {};
+
+TEST_P(UpdateAccountTest, LeavesWhatAFirstInstallGives) {
+  const UpdateCase& c = GetParam();
+  record.SetAccountName(c.account);
+  record.SetPassword(c.password);
+  ASSERT_EQ(record.InstallService(), 1) << testsupport::Show(Log());
+  const st::ServiceRegistration installed = *st::FindServiceRegistration(kServiceName);
+  st::ResetServiceManager();
+
   Registered(SERVICE_STOPPED);
-  EXPECT_EQ(record.InstallService(), 1);
+  ASSERT_EQ(record.InstallService(), 1) << testsupport::Show(Log());
   const st::ServiceManagerCall change = CallsOf("ChangeServiceConfigA").at(0);
-  EXPECT_EQ(change.serviceStartName, std::nullopt);
-  EXPECT_EQ(change.password, std::nullopt);
-  EXPECT_EQ(st::FindServiceRegistration(kServiceName)->account, ".\\old");
+  EXPECT_EQ(change.serviceStartName, c.passedAccount);
+  EXPECT_EQ(change.password, c.passedPassword);
+  const st::ServiceRegistration updated = *st::FindServiceRegistration(kServiceName);
+  EXPECT_EQ(updated.account, installed.account);
+  EXPECT_EQ(updated.passwordSet, installed.passwordSet);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, UpdateAccountTest,
+    ::testing::Values(UpdateCase{"neither", nullptr, nullptr, "LocalSystem", ""},
+                      UpdateCase{"account alone", "newuser", nullptr, ".\\newuser", ""},
+                      UpdateCase{"password alone", nullptr, "pw", "LocalSystem", "pw"},
+                      UpdateCase{"both", "newuser", "pw", ".\\newuser", "pw"}),
+    [](const ::testing::TestParamInfo<UpdateCase>& info) {
+      std::string name = info.param.what;
+      for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      }
+      return name;
+    });
+
+// The update's trace line names the account it passes.
+TEST_F(ServiceInstallationStandinTest, UpdateTraceNamesTheLocalSystemAccount) {
+  Registered(SERVICE_STOPPED);
+  record.GetLogger()->SetLevel(LOG_DEBUG);
+  ASSERT_EQ(record.InstallService(), 1);
+  std::string log = testfiles::ReadBytes(logPath);
+  EXPECT_NE(log.find("Logon Account Name = null, Password = [Hiden] by calling CreateService()"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Logon Account Name = LocalSystem, Password = [Hiden] by calling "
+                     "ChangeServiceConfig()"),
+            std::string::npos)
+      << log;
 }
 
 class PasswordTest : public ServiceInstallationStandinTest,
