@@ -138,8 +138,9 @@ TEST_F(ServiceControlStandinTest, ScriptedStatusesCarryCheckpointAndWaitHint) {
   struct Expected {
     DWORD state, checkPoint, waitHint;
   };
-  for (Expected expected : {Expected{SERVICE_STOP_PENDING, 7, 4000},
-                            Expected{SERVICE_STOP_PENDING, 0, 0}, Expected{SERVICE_RUNNING, 0, 0}}) {
+  for (Expected expected :
+       {Expected{SERVICE_STOP_PENDING, 7, 4000}, Expected{SERVICE_STOP_PENDING, 0, 0},
+        Expected{SERVICE_RUNNING, 0, 0}}) {
     status = SERVICE_STATUS{1, 2, 3, 4, 5, 6, 7};
     ASSERT_TRUE(QueryServiceStatus(service, &status));
     EXPECT_EQ(status.dwCurrentState, expected.state);

@@ -85,8 +85,8 @@ std::vector<st::ScriptedStatus> Pending(std::size_t count, DWORD firstCheckPoint
                                         DWORD waitHint) {
   std::vector<st::ScriptedStatus> statuses;
   for (std::size_t i = 0; i < count; ++i) {
-    statuses.push_back({SERVICE_STOP_PENDING, firstCheckPoint + static_cast<DWORD>(i) * step,
-                        waitHint});
+    statuses.push_back(
+        {SERVICE_STOP_PENDING, firstCheckPoint + static_cast<DWORD>(i) * step, waitHint});
   }
   return statuses;
 }
@@ -145,13 +145,14 @@ TEST_P(StopWaitTest, WaitsWhileTheServiceProgressesAndGivesUpPastItsHint) {
 INSTANTIATE_TEST_SUITE_P(
     Hints, StopWaitTest,
     ::testing::Values(
-        WaitCase{"no hint, no progress",
-                 {SERVICE_STOP_PENDING, 0, 0},
-                 {},
-                 false,
-                 36,
-                 kFailedToStop +
-                     "Service status is 3 after waiting 35500 ms without progress (wait hint 0 ms)."},
+        WaitCase{
+            "no hint, no progress",
+            {SERVICE_STOP_PENDING, 0, 0},
+            {},
+            false,
+            36,
+            kFailedToStop +
+                "Service status is 3 after waiting 35500 ms without progress (wait hint 0 ms)."},
         WaitCase{"a hint longer than the shortest",
                  {SERVICE_STOP_PENDING, 4, 60000},
                  Pending(70, 4, 0, 60000),
@@ -166,31 +167,42 @@ INSTANTIATE_TEST_SUITE_P(
                  606,
                  kFailedToStop + "Service status is 3 after waiting 605500 ms without progress "
                                  "(wait hint 4294967295 ms)."},
-        WaitCase{"the latest hint counts",
-                 {SERVICE_STOP_PENDING, 0, 90000},
-                 Pending(3, 0, 0, 90000),
-                 false,
-                 36,
-                 kFailedToStop +
-                     "Service status is 3 after waiting 35500 ms without progress (wait hint 0 ms)."},
-        WaitCase{"a checkpoint that falls is no progress",
-                 {SERVICE_STOP_PENDING, 9, 0},
-                 Pending(50, 1, 0, 0),
-                 false,
-                 36,
-                 kFailedToStop +
-                     "Service status is 3 after waiting 35500 ms without progress (wait hint 0 ms)."},
-        WaitCase{"a growing checkpoint is waited for", {SERVICE_STOP_PENDING, 0, 0},
-                 Pending(80, 1, 1, 0), true, 81, ""},
-        WaitCase{"progress, then none",
+        WaitCase{
+            "the latest hint counts",
+            {SERVICE_STOP_PENDING, 0, 90000},
+            Pending(3, 0, 0, 90000),
+            false,
+            36,
+            kFailedToStop +
+                "Service status is 3 after waiting 35500 ms without progress (wait hint 0 ms)."},
+        WaitCase{
+            "a checkpoint that falls is no progress",
+            {SERVICE_STOP_PENDING, 9, 0},
+            Pending(50, 1, 0, 0),
+            false,
+            36,
+            kFailedToStop +
+                "Service status is 3 after waiting 35500 ms without progress (wait hint 0 ms)."},
+        WaitCase{"a growing checkpoint is waited for",
                  {SERVICE_STOP_PENDING, 0, 0},
-                 Pending(10, 1, 1, 0),
-                 false,
-                 45,
-                 kFailedToStop +
-                     "Service status is 3 after waiting 35000 ms without progress (wait hint 0 ms)."},
-        WaitCase{"stops just before giving up", {SERVICE_STOP_PENDING, 0, 0},
-                 Pending(35, 0, 0, 0), true, 36, ""}),
+                 Pending(80, 1, 1, 0),
+                 true,
+                 81,
+                 ""},
+        WaitCase{
+            "progress, then none",
+            {SERVICE_STOP_PENDING, 0, 0},
+            Pending(10, 1, 1, 0),
+            false,
+            45,
+            kFailedToStop +
+                "Service status is 3 after waiting 35000 ms without progress (wait hint 0 ms)."},
+        WaitCase{"stops just before giving up",
+                 {SERVICE_STOP_PENDING, 0, 0},
+                 Pending(35, 0, 0, 0),
+                 true,
+                 36,
+                 ""}),
     [](const ::testing::TestParamInfo<WaitCase>& info) {
       std::string name = info.param.what;
       for (char& c : name) {

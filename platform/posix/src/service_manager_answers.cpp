@@ -80,7 +80,9 @@ void FailServiceManagerFunction(const std::string& function, DWORD error, std::s
   answers.failures[function] = scm::Failure{error, afterCalls};
 }
 
-void ScriptControlService(DWORD reportedState) { ScriptControlService(ScriptedStatus{reportedState}); }
+void ScriptControlService(DWORD reportedState) {
+  ScriptControlService(ScriptedStatus{reportedState});
+}
 
 void ScriptControlService(const ScriptedStatus& reported) {
   scm::ReadEnvironmentOnce();

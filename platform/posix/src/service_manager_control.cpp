@@ -26,15 +26,17 @@ void Fill(SERVICE_STATUS& status, DWORD type, const ScriptedStatus& reported) {
   status = SERVICE_STATUS{};
   status.dwServiceType = type;
   status.dwCurrentState = reported.state;
-  status.dwControlsAccepted = reported.state == SERVICE_STOPPED ||
-                                      reported.state == SERVICE_START_PENDING
-                                  ? 0
-                                  : SERVICE_ACCEPT_STOP;
+  status.dwControlsAccepted =
+      reported.state == SERVICE_STOPPED || reported.state == SERVICE_START_PENDING
+          ? 0
+          : SERVICE_ACCEPT_STOP;
   status.dwCheckPoint = reported.checkPoint;
   status.dwWaitHint = reported.waitHint;
 }
 
-void Fill(SERVICE_STATUS& status, DWORD type, DWORD state) { Fill(status, type, ScriptedStatus{state}); }
+void Fill(SERVICE_STATUS& status, DWORD type, DWORD state) {
+  Fill(status, type, ScriptedStatus{state});
+}
 
 BOOL Fail(ServiceManagerCall& call, DWORD error, std::initializer_list<const char*> fields) {
   call.succeeded = false;

@@ -158,8 +158,8 @@ JavaEnd RunPlainJava(const Installation& theInstallation, ChildSignal theSignal)
     ::unsetenv(name);
   }
   testsupport::RunningProcess java(request);
-  bool waiting = java.WaitFor([&] { return ScenarioRecord(recordFile).Has("main-waiting"); },
-                              kPatience);
+  bool waiting =
+      java.WaitFor([&] { return ScenarioRecord(recordFile).Has("main-waiting"); }, kPatience);
   EXPECT_TRUE(waiting) << java.StandardError() << ScenarioRecord(recordFile).Text();
   if (waiting) {
     EXPECT_TRUE(java.Send(theSignal));
@@ -197,9 +197,8 @@ TEST_P(EndingSignalTest, SignalShutsTheJvmDownAsJavaDoes) {
   EXPECT_TRUE(run.Record().Has("shutdown-hook")) << run.Transcript();
   EXPECT_FALSE(run.Record().Has("main-returning")) << run.Transcript();
   EXPECT_EQ(end->signal, java.end->signal) << run.Transcript();
-  EXPECT_EQ(end->exitCode, java.end->exitCode)
-      << "java exited with " << java.end->exitCode << "\n"
-      << run.Transcript();
+  EXPECT_EQ(end->exitCode, java.end->exitCode) << "java exited with " << java.end->exitCode << "\n"
+                                               << run.Transcript();
   EXPECT_EQ(end->standardOutput.find(kClosingText), std::string::npos) << run.Transcript();
 }
 
