@@ -5,6 +5,7 @@
 #include "OrbentService.h"
 #include "ServiceNames.h"
 #include "StartUp.h"
+#include "StopWait.h"
 
 namespace {
 
@@ -29,6 +30,10 @@ class ServiceHandle {
 // No dependencies: an empty list, ended by two NUL bytes.
 constexpr char kNoDependencies[2] = {'\0', '\0'};
 
+// The account a service runs as when none is named; the control manager
+// stores it under this name.
+constexpr char kLocalSystem[] = "LocalSystem";
+
 const char* OrNull(const char* text) { return text != nullptr ? text : "null"; }
 
 void Debug(Logger& log, const char* text) {
@@ -48,9 +53,10 @@ void ServiceInfo(Logger& log, const OrbentService& record, const char* outcome) 
   AppendServiceNames(log.BeginLine(LOG_INFO), "Service ", record).Append(outcome).EndLine(LOG_INFO);
 }
 
-// The registration trace line; the password is never written.
+// The registration trace line with the account the call is given; the
+// password is never written.
 void RegistrationTrace(Logger& log, const OrbentService& record, const char* action,
-                       const std::string& modulePath, const char* call) {
+                       const std::string& modulePath, const char* account, const char* call) {
   log.BeginLine(LOG_DEBUG)
       .Append(action)
       .Append(": Service Name = ")
@@ -62,11 +68,17 @@ void RegistrationTrace(Logger& log, const OrbentService& record, const char* act
       .Append(", Module Path = ")
       .Append(modulePath.c_str())
       .Append(", Logon Account Name = ")
-      .Append(OrNull(record.itsAccountName))
+      .Append(OrNull(account))
       .Append(", Password = [Hiden] by calling ")
       .Append(call)
       .Append("()...")
       .EndLine(LOG_DEBUG);
+}
+
+// INFO "Stopping service N...": once after the stop control, once after
+// each query that finds the service still stopping.
+void StoppingLine(Logger& log, const char* name) {
+  log.BeginLine(LOG_INFO).Append("Stopping service ").Append(name).Append("...").EndLine(LOG_INFO);
 }
 
 SC_HANDLE OpenManager(Logger& log) {
@@ -112,7 +124,8 @@ int OrbentService::InstallService() {
   ServiceHandle manager(OpenManager(log));
   if (!manager) return 0;
 
-  RegistrationTrace(log, *this, "Trying to create service", modulePath, "CreateService");
+  RegistrationTrace(log, *this, "Trying to create service", modulePath, itsAccountName,
+                    "CreateService");
   ServiceHandle service(CreateServiceA(manager.get(), itsServiceName, itsDisplayName,
                                        SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS, itsStartType,
                                        SERVICE_ERROR_NORMAL, imagePath.c_str(), nullptr, nullptr,
@@ -130,10 +143,16 @@ int OrbentService::InstallService() {
   ServiceInfo(log, *this, ") already exists.");
   ServiceHandle existing(OpenTheService(log, manager.get(), itsServiceName));
   if (!existing) return 0;
-  RegistrationTrace(log, *this, "Trying to update service", modulePath, "ChangeServiceConfig");
+  // ChangeServiceConfig leaves a value given as null unchanged, where
+  // CreateService takes null for the local system account and no password:
+  // the update names both, so it leaves what a first install would.
+  const char* account = itsAccountName != nullptr ? itsAccountName : kLocalSystem;
+  const char* password = itsPassword != nullptr ? itsPassword : "";
+  RegistrationTrace(log, *this, "Trying to update service", modulePath, account,
+                    "ChangeServiceConfig");
   if (!ChangeServiceConfigA(existing.get(), SERVICE_WIN32_OWN_PROCESS, itsStartType,
                             SERVICE_ERROR_NORMAL, imagePath.c_str(), nullptr, nullptr,
-                            kNoDependencies, itsAccountName, itsPassword, itsDisplayName)) {
+                            kNoDependencies, account, password, itsDisplayName)) {
     Error(log, "Failed to update service configuration. ", "ChangeServiceConfig() failed: ");
     return 0;
   }
@@ -172,12 +191,10 @@ int OrbentService::StopService() {
     return 0;
   }
 
-  log.BeginLine(LOG_INFO)
-      .Append("Stopping service ")
-      .Append(itsServiceName)
-      .Append("...")
-      .EndLine(LOG_INFO);
+  StoppingLine(log, itsServiceName);
+  StopWait wait(status);
   Sleep(500);
+  wait.Waited(500);
   log.BeginLine(LOG_DEBUG)
       .Append("Try to query service status for ")
       .Append(itsServiceName)
@@ -185,6 +202,7 @@ int OrbentService::StopService() {
       .EndLine(LOG_DEBUG);
   // The last state obtained decides: a failed query keeps the one before.
   DWORD state = status.dwCurrentState;
+  bool gaveUp = false;
   SERVICE_STATUS queried{};
   while (QueryServiceStatus(service.get(), &queried)) {
     state = queried.dwCurrentState;
@@ -195,13 +213,14 @@ int OrbentService::StopService() {
           .EndLine(LOG_DEBUG);
       break;
     }
+    if (!wait.KeepWaiting(queried)) {
+      gaveUp = true;
+      break;
+    }
     Debug(log, "The service status is still SERVICE_STOP_PENDING.");
-    log.BeginLine(LOG_INFO)
-        .Append("Stopping service ")
-        .Append(itsServiceName)
-        .Append("...")
-        .EndLine(LOG_INFO);
-    Sleep(1000);
+    StoppingLine(log, itsServiceName);
+    Sleep(StopWait::kPollMilliseconds);
+    wait.Waited(StopWait::kPollMilliseconds);
   }
 
   if (state == SERVICE_STOPPED) {
@@ -209,11 +228,17 @@ int OrbentService::StopService() {
     Debug(log, "Exiting OrbentService::StopService()...");
     return 1;
   }
-  AppendServiceNames(log.BeginLine(LOG_ERROR), "Failed to stop service ", *this)
-      .Append("). Service status is ")
-      .AppendUnsigned(state)
-      .Append(".")
-      .EndLine(LOG_ERROR);
+  Logger& line = AppendServiceNames(log.BeginLine(LOG_ERROR), "Failed to stop service ", *this)
+                     .Append("). Service status is ")
+                     .AppendUnsigned(state);
+  if (gaveUp) {
+    line.Append(" after waiting ")
+        .AppendUnsigned(wait.WaitedWithoutProgress())
+        .Append(" ms without progress (wait hint ")
+        .AppendUnsigned(wait.WaitHint())
+        .Append(" ms)");
+  }
+  line.Append(".").EndLine(LOG_ERROR);
   return 0;
 }
 

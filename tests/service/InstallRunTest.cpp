@@ -82,7 +82,8 @@ TEST_F(InstallRunTest, InstallUpdateAndRemoveInSeparateRuns) {
   stored = Registration();
   ASSERT_TRUE(stored.has_value());
   EXPECT_EQ(stored->startType, static_cast<DWORD>(SERVICE_DISABLED));
-  EXPECT_EQ(stored->account, ".\\svcuser") << "an update without -a keeps the account";
+  EXPECT_EQ(stored->account, "LocalSystem") << "an update without -a is a first install's";
+  EXPECT_FALSE(stored->passwordSet) << "nor does it keep the earlier password";
 
   CommandRun removed = Run({"-r"});
   EXPECT_EQ(removed.end.exitCode, 0) << removed.transcript;
@@ -141,6 +142,30 @@ INSTANTIATE_TEST_SUITE_P(Stops, RunningRemoveTest,
                            return info.param.script.empty() ? std::string("StopsAtOnce")
                                                             : std::string("TwoPendingQueries");
                          });
+
+// A service that stays STOP_PENDING (no wait hint, a checkpoint that never
+// moves) is given up on: -r ends with exit code 1 and its error, and the
+// registration stays for a later try.
+TEST_F(InstallRunTest, RemoveGivesUpOnAServiceThatNeverStops) {
+  ASSERT_EQ(Run({"-i"}).end.exitCode, 0);
+  st::ServiceRegistration stuck = *Registration();
+  stuck.currentState = SERVICE_STOP_PENDING;
+  st::AddServiceRegistration(stuck);
+
+  CommandRun removed = Run({"-r"}, "short-sleeps; control-reports=stop-pending");
+  EXPECT_EQ(removed.end.exitCode, 1) << removed.transcript;
+  EXPECT_EQ(removed.At("ERROR"),
+            (Texts{"Failed to stop service \"Talvik Viewer Launch Service\" (" + kServiceName +
+                   "). Service status is 3 after waiting 35500 ms without progress (wait hint 0 "
+                   "ms)."}))
+      << removed.transcript;
+  EXPECT_EQ(removed.At("INFO"), Texts(36, "Stopping service " + kServiceName + "..."))
+      << removed.transcript;
+  EXPECT_TRUE(removed.manager.Call("DeleteService").empty()) << removed.transcript;
+  std::optional<st::ServiceRegistration> after = Registration();
+  ASSERT_TRUE(after.has_value()) << removed.transcript;
+  EXPECT_EQ(after->currentState, static_cast<DWORD>(SERVICE_STOP_PENDING));
+}
 
 TEST_F(InstallRunTest, RefusedManagerFailsTheInstallWithExitCodeOne) {
   CommandRun refused = Run({"-i"}, "fail=OpenSCManagerA:5");

@@ -36,7 +36,8 @@ TEST_F(ServiceTest, InstallCreatesAndASecondInstallUpdates) {
   registration = ReadRegistration();
   ASSERT_TRUE(registration.has_value());
   EXPECT_EQ(registration->startType, static_cast<DWORD>(SERVICE_DISABLED));
-  EXPECT_EQ(registration->account, ".\\svcuser") << "an update without -a keeps the account";
+  EXPECT_EQ(registration->account, "LocalSystem")
+      << "an update without -a leaves the account a first install without it gives";
 }
 
 struct RegistrationCase {

@@ -146,6 +146,134 @@ TEST_F(ConsoleSignalsStandinTest, ASignalNoHandlerTakesEndsTheProcessByThatSigna
   }
 }
 
+// What the handler installed before the stand-in's saw of the calls it got.
+std::atomic<int> earlierSignal{0};
+std::atomic<int> earlierInfoSignal{0};
+std::atomic<bool> earlierHadContext{false};
+std::atomic<bool> earlierSignalBlocked{false};
+std::atomic<pid_t> earlierThread{0};
+
+void NoteEarlierCall(int signal) {
+  ++earlierHandlerCalls;
+  earlierSignal = signal;
+  sigset_t blocked;
+  pthread_sigmask(SIG_SETMASK, nullptr, &blocked);
+  earlierSignalBlocked = sigismember(&blocked, signal) == 1;
+  earlierThread = gettid();
+}
+
+void EarlierInfoHandler(int signal, siginfo_t* info, void* context) {
+  NoteEarlierCall(signal);
+  earlierInfoSignal = info != nullptr ? info->si_signo : 0;
+  earlierHadContext = context != nullptr;
+}
+
+void EarlierPlainHandler(int signal) { NoteEarlierCall(signal); }
+
+// An earlier handler as a JVM installs one (SA_SIGINFO), or a plain one.
+void SetEarlierHandler(int signal, bool withInfo, int extraFlags = 0) {
+  struct sigaction action {};
+  if (withInfo) {
+    action.sa_sigaction = EarlierInfoHandler;
+    action.sa_flags = SA_SIGINFO | SA_RESTART | extraFlags;
+  } else {
+    action.sa_handler = EarlierPlainHandler;
+    action.sa_flags = extraFlags;
+  }
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+}
+
+struct ChainCase {
+  const char* name;
+  int signal;
+  DWORD event;
+  bool withInfo;
+};
+
+void PrintTo(const ChainCase& theCase, std::ostream* os) { *os << theCase.name; }
+
+class DeclinedEventTest : public ConsoleSignalsStandinTest,
+                          public ::testing::WithParamInterface<ChainCase> {};
+
+// Each event the console handlers decline goes on to the handler the signal
+// had before the stand-in took it, called as the signal would have called
+// it, on the event's thread; the process goes on.
+[[noreturn]] void DeclinedEventReachesTheEarlierHandler(ChainCase c) {
+  StartChild();
+  SetEarlierHandler(c.signal, c.withInfo);
+  CHILD_CHECK(SetConsoleCtrlHandler(DeclinesEvents, TRUE));
+  for (int press = 1; press <= 2; ++press) {
+    CHILD_CHECK(raise(c.signal) == 0);
+    CHILD_CHECK(st::WaitForConsoleEventsIdle(kEventWaitMs));
+    CHILD_CHECK(eventsSeen[c.event] == press);
+    CHILD_CHECK(earlierHandlerCalls == press);
+  }
+  CHILD_CHECK(TotalEventsSeen() == 2);
+  CHILD_CHECK(earlierSignal == c.signal);
+  CHILD_CHECK(earlierSignalBlocked);
+  CHILD_CHECK(earlierThread == handlerThread && earlierThread != gettid());
+  if (c.withInfo) {
+    CHILD_CHECK(earlierInfoSignal == c.signal);
+    CHILD_CHECK(earlierHadContext);
+  }
+  ChildSucceeded();
+}
+
+TEST_P(DeclinedEventTest, GoesOnToTheHandlerInstalledBeforeAndTheProcessLives) {
+  EXPECT_EXIT(DeclinedEventReachesTheEarlierHandler(GetParam()), ::testing::ExitedWithCode(0),
+              "declined event");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, DeclinedEventTest,
+    ::testing::Values(ChainCase{"CtrlC", SIGINT, CTRL_C_EVENT, false},
+                      ChainCase{"CtrlCToAnInfoHandler", SIGINT, CTRL_C_EVENT, true},
+                      ChainCase{"CtrlBreak", SIGQUIT, CTRL_BREAK_EVENT, true},
+                      ChainCase{"Close", SIGHUP, CTRL_CLOSE_EVENT, true},
+                      ChainCase{"Shutdown", SIGTERM, CTRL_SHUTDOWN_EVENT, true},
+                      ChainCase{"ShutdownToAPlainHandler", SIGTERM, CTRL_SHUTDOWN_EVENT, false}),
+    [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
+
+// An earlier handler installed with SA_RESETHAND takes one event; the next
+// finds the default in its place and ends the process by the signal.
+[[noreturn]] void ResetHandlerTakesOneEvent() {
+  StartChild();
+  SetEarlierHandler(SIGTERM, true, SA_RESETHAND);
+  CHILD_CHECK(SetConsoleCtrlHandler(DeclinesEvents, TRUE));
+  raise(SIGTERM);
+  CHILD_CHECK(st::WaitForConsoleEventsIdle(kEventWaitMs));
+  CHILD_CHECK(earlierHandlerCalls == 1);
+  std::fprintf(stderr, "survived the first\n");
+  std::fflush(stderr);
+  raise(SIGTERM);
+  st::WaitForConsoleEventsIdle(kEventWaitMs);
+  _exit(1);
+}
+
+TEST_F(ConsoleSignalsStandinTest, AnEarlierResetHandlerTakesOneEventOnly) {
+  EXPECT_EXIT(ResetHandlerTakesOneEvent(), ::testing::KilledBySignal(SIGTERM),
+              "survived the first");
+}
+
+// An ignored Ctrl-C ends with the console handlers: the earlier handler
+// does not get it either.
+[[noreturn]] void IgnoredCtrlCStopsBeforeTheEarlierHandler() {
+  StartChild();
+  SetEarlierHandler(SIGINT, true);
+  CHILD_CHECK(SetConsoleCtrlHandler(DeclinesEvents, TRUE));
+  CHILD_CHECK(SetConsoleCtrlHandler(nullptr, TRUE));
+  raise(SIGINT);
+  CHILD_CHECK(st::WaitForConsoleEventsIdle(kEventWaitMs));
+  CHILD_CHECK(eventsSeen[CTRL_C_EVENT] == 1);
+  CHILD_CHECK(earlierHandlerCalls == 0);
+  ChildSucceeded();
+}
+
+TEST_F(ConsoleSignalsStandinTest, AnIgnoredCtrlCDoesNotReachTheEarlierHandler) {
+  EXPECT_EXIT(IgnoredCtrlCStopsBeforeTheEarlierHandler(), ::testing::ExitedWithCode(0), "");
+}
+
 [[noreturn]] void IgnoredCtrlCThenCleared() {
   StartChild();
   CHILD_CHECK(SetConsoleCtrlHandler(DeclinesEvents, TRUE));

@@ -125,6 +125,30 @@ TEST_F(ServiceControlStandinTest, ScriptedQueriesFindTheirStatesThenFail) {
   }
 }
 
+// A scripted status carries the checkpoint and wait hint of a pending
+// service; a state alone and the database report both as 0.
+TEST_F(ServiceControlStandinTest, ScriptedStatusesCarryCheckpointAndWaitHint) {
+  st::ScriptControlService(st::ScriptedStatus{SERVICE_STOP_PENDING, 1, 90000});
+  st::ScriptQueryServiceStatuses({{SERVICE_STOP_PENDING, 7, 4000}, {SERVICE_STOP_PENDING}});
+  SERVICE_STATUS status{};
+  ASSERT_TRUE(ControlService(service, SERVICE_CONTROL_STOP, &status));
+  EXPECT_EQ(status.dwCurrentState, static_cast<DWORD>(SERVICE_STOP_PENDING));
+  EXPECT_EQ(status.dwCheckPoint, 1u);
+  EXPECT_EQ(status.dwWaitHint, 90000u);
+  struct Expected {
+    DWORD state, checkPoint, waitHint;
+  };
+  for (Expected expected :
+       {Expected{SERVICE_STOP_PENDING, 7, 4000}, Expected{SERVICE_STOP_PENDING, 0, 0},
+        Expected{SERVICE_RUNNING, 0, 0}}) {
+    status = SERVICE_STATUS{1, 2, 3, 4, 5, 6, 7};
+    ASSERT_TRUE(QueryServiceStatus(service, &status));
+    EXPECT_EQ(status.dwCurrentState, expected.state);
+    EXPECT_EQ(status.dwCheckPoint, expected.checkPoint);
+    EXPECT_EQ(status.dwWaitHint, expected.waitHint);
+  }
+}
+
 TEST_F(ServiceControlStandinTest, ScriptedQueriesWithoutFailureGoBackToTheDatabase) {
   st::ScriptQueryServiceStatus({SERVICE_STOPPED});
   EXPECT_EQ(Query(), static_cast<DWORD>(SERVICE_STOPPED));

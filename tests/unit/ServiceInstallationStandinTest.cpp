@@ -1,31 +1,16 @@
-// Installing, updating, stopping and removing the service registration
-// against the stand-in's manager: what each step asks of the manager, what
-// it logs, its result when a step fails, and that no handle stays open.
-#include <gtest/gtest.h>
-
-#include <standin_testing.h>
-
+// Installing, updating and removing the service registration against the
+// stand-in's manager: what each step asks of the manager, what it logs,
+// its result when a step fails, and that no handle stays open.
 #include <cctype>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "CommandLine.h"
-#include "InstallationLayout.h"
-#include "LogLines.h"
-#include "OrbentService.h"
-#include "TestFiles.h"
+#include "ServiceInstallationFixture.h"
 
 namespace {
 
-namespace st = standin::testing;
-using Calls = std::vector<std::string>;
-using Texts = std::vector<std::string>;
-
-const std::string kModule = "/opt/talvik viewer/bin/launchsvc";
-const std::string kNoDependencies(2, '\0');
-const std::string kService = kServiceName;
-const std::string kShown = std::string("Service \"") + kDisplayName + "\" (" + kServiceName + ")";
+using namespace installationtest;
 
 const std::string kAccessDenied = "Access is denied. (5)";
 const std::string kBadAccount =
@@ -44,87 +29,6 @@ Calls Joined(Calls first, const Calls& second) {
   first.insert(first.end(), second.begin(), second.end());
   return first;
 }
-
-bool OpensAHandle(const std::string& function) {
-  return function == "OpenSCManagerA" || function == "CreateServiceA" || function == "OpenServiceA";
-}
-
-// Every handle the calls opened is closed once, the manager's only after
-// every service handle, and the stand-in counts none open.
-::testing::AssertionResult ClosedServiceHandlesFirst(
-    const std::vector<st::ServiceManagerCall>& calls) {
-  std::map<SC_HANDLE, bool> open;  // handle -> is a service handle
-  for (const st::ServiceManagerCall& call : calls) {
-    if (OpensAHandle(call.function) && call.succeeded) {
-      open[call.result] = call.function != "OpenSCManagerA";
-    }
-    if (call.function != "CloseServiceHandle") continue;
-    auto closed = open.find(call.handle);
-    if (closed == open.end()) return ::testing::AssertionFailure() << "closed a handle not open";
-    if (!closed->second) {
-      for (const auto& other : open) {
-        if (other.second) return ::testing::AssertionFailure() << "manager closed before service";
-      }
-    }
-    open.erase(closed);
-  }
-  if (!open.empty()) return ::testing::AssertionFailure() << open.size() << " handle(s) left open";
-  if (st::OpenServiceManagerHandles() != 0) {
-    return ::testing::AssertionFailure()
-           << st::OpenServiceManagerHandles() << " open in the manager";
-  }
-  return ::testing::AssertionSuccess();
-}
-
-std::vector<st::ServiceManagerCall> CallsOf(const std::string& function) {
-  std::vector<st::ServiceManagerCall> found;
-  for (const st::ServiceManagerCall& call : st::ServiceManagerCalls()) {
-    if (call.function == function) found.push_back(call);
-  }
-  return found;
-}
-
-// A registration made before, by another installation.
-void Registered(DWORD state) {
-  st::ServiceRegistration old;
-  old.name = kServiceName;
-  old.displayName = "Old Display";
-  old.startType = SERVICE_AUTO_START;
-  old.imagePath = "\"/old/bin/launchsvc\"";
-  old.dependencies = std::string("Old\0\0", 5);
-  old.account = ".\\old";
-  old.passwordSet = true;
-  old.currentState = state;
-  st::AddServiceRegistration(old);
-}
-
-class ServiceInstallationStandinTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    st::ResetServiceManager();
-    st::SetSleepsShortened(true);
-    st::OverrideModuleFileName(kModule);
-    record.SetServiceName(kServiceName);
-    record.SetDisplayName(kDisplayName);
-    record.SetLogFileName(logPath.c_str());
-    record.SetStartType(SERVICE_DEMAND_START);
-  }
-  void TearDown() override {
-    OrbentService::DestroyInstance();
-    st::OverrideModuleFileName(std::nullopt);
-    st::ResetServiceManager();
-  }
-
-  std::vector<testsupport::LogLine> Log() const {
-    return testsupport::ParseLogLines(testfiles::ReadBytes(logPath));
-  }
-  Texts Infos() const { return testsupport::TextsAt(Log(), "INFO"); }
-  Texts Errors() const { return testsupport::TextsAt(Log(), "ERROR"); }
-
-  testfiles::ScratchDirectory dir;
-  std::string logPath = dir.File("service.log");
-  OrbentService& record = *OrbentService::Instance();
-};
 
 // ---------------------------------------------------------------- failures
 
@@ -418,15 +322,68 @@ TEST_F(ServiceInstallationStandinTest, InstallOverAnExistingRegistrationSetsEver
   EXPECT_EQ(stored.account, ".\\newuser");
 }
 
-// Without -a the update passes no account, so the manager keeps the one
-// registered before.
-TEST_F(ServiceInstallationStandinTest, UpdateWithoutAccountKeepsTheRegisteredOne) {
+// An update leaves the account and password a first install with the same
+// options gives, whatever was registered before: without -a the local
+// system account, without -p no password. ChangeServiceConfigA would keep
+// a value given as null, so the update names them.
+struct UpdateCase {
+  const char* what;
+  const char* account;   // -a, or none
+  const char* password;  // -p, or none
+  std::string passedAccount;
+  std::string passedPassword;
+};
+
+void PrintTo(const UpdateCase& theCase, std::ostream* os) { *os << theCase.what; }
+
+class UpdateAccountTest : public ServiceInstallationStandinTest,
+                          public ::testing::WithParamInterface<UpdateCase> {};
+
+TEST_P(UpdateAccountTest, LeavesWhatAFirstInstallGives) {
+  const UpdateCase& c = GetParam();
+  record.SetAccountName(c.account);
+  record.SetPassword(c.password);
+  ASSERT_EQ(record.InstallService(), 1) << testsupport::Show(Log());
+  const st::ServiceRegistration installed = *st::FindServiceRegistration(kServiceName);
+  st::ResetServiceManager();
+
   Registered(SERVICE_STOPPED);
-  EXPECT_EQ(record.InstallService(), 1);
+  ASSERT_EQ(record.InstallService(), 1) << testsupport::Show(Log());
   const st::ServiceManagerCall change = CallsOf("ChangeServiceConfigA").at(0);
-  EXPECT_EQ(change.serviceStartName, std::nullopt);
-  EXPECT_EQ(change.password, std::nullopt);
-  EXPECT_EQ(st::FindServiceRegistration(kServiceName)->account, ".\\old");
+  EXPECT_EQ(change.serviceStartName, c.passedAccount);
+  EXPECT_EQ(change.password, c.passedPassword);
+  const st::ServiceRegistration updated = *st::FindServiceRegistration(kServiceName);
+  EXPECT_EQ(updated.account, installed.account);
+  EXPECT_EQ(updated.passwordSet, installed.passwordSet);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, UpdateAccountTest,
+    ::testing::Values(UpdateCase{"neither", nullptr, nullptr, "LocalSystem", ""},
+                      UpdateCase{"account alone", "newuser", nullptr, ".\\newuser", ""},
+                      UpdateCase{"password alone", nullptr, "pw", "LocalSystem", "pw"},
+                      UpdateCase{"both", "newuser", "pw", ".\\newuser", "pw"}),
+    [](const ::testing::TestParamInfo<UpdateCase>& info) {
+      std::string name = info.param.what;
+      for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      }
+      return name;
+    });
+
+// The update's trace line names the account it passes.
+TEST_F(ServiceInstallationStandinTest, UpdateTraceNamesTheLocalSystemAccount) {
+  Registered(SERVICE_STOPPED);
+  record.GetLogger()->SetLevel(LOG_DEBUG);
+  ASSERT_EQ(record.InstallService(), 1);
+  std::string log = testfiles::ReadBytes(logPath);
+  EXPECT_NE(log.find("Logon Account Name = null, Password = [Hiden] by calling CreateService()"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Logon Account Name = LocalSystem, Password = [Hiden] by calling "
+                     "ChangeServiceConfig()"),
+            std::string::npos)
+      << log;
 }
 
 class PasswordTest : public ServiceInstallationStandinTest,
@@ -451,70 +408,6 @@ TEST_P(PasswordTest, NeverReachesTheLogEvenAtDebugLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CreateAndUpdate, PasswordTest, ::testing::Bool());
-
-// -------------------------------------------------------------------- stop
-
-class StopLoopTest : public ServiceInstallationStandinTest,
-                     public ::testing::WithParamInterface<int> {};
-
-// A service still stopping after the stop control is asked again every
-// second, each time with a line, until it has stopped.
-TEST_P(StopLoopTest, RemovesARunningServiceAfterKPendingQueries) {
-  const int pending = GetParam();
-  Registered(SERVICE_RUNNING);
-  std::vector<DWORD> states(static_cast<std::size_t>(pending), SERVICE_STOP_PENDING);
-  states.push_back(SERVICE_STOPPED);
-  st::ScriptQueryServiceStatus(states);
-
-  EXPECT_EQ(record.RemoveService(), 1);
-  Texts infos(static_cast<std::size_t>(pending + 1), "Stopping service " + kService + "...");
-  infos.push_back(kShown + " is stopped.");
-  infos.push_back(kShown + " is removed.");
-  EXPECT_EQ(Infos(), infos) << testsupport::Show(Log());
-  EXPECT_TRUE(Errors().empty());
-  std::vector<DWORD> sleeps{500};
-  sleeps.insert(sleeps.end(), static_cast<std::size_t>(pending), 1000);
-  EXPECT_EQ(st::SleepCalls(), sleeps);
-  EXPECT_EQ(CallsOf("QueryServiceStatus").size(), static_cast<std::size_t>(pending + 1));
-  EXPECT_EQ(CallsOf("ControlService").at(0).control, static_cast<DWORD>(SERVICE_CONTROL_STOP));
-  EXPECT_FALSE(st::FindServiceRegistration(kServiceName).has_value());
-  EXPECT_TRUE(ClosedServiceHandlesFirst(st::ServiceManagerCalls()));
-}
-
-INSTANTIATE_TEST_SUITE_P(PendingQueries, StopLoopTest, ::testing::Values(0, 1, 3));
-
-struct QueryFailureCase {
-  const char* what;
-  std::vector<DWORD> states;  // before the failing query
-  std::size_t stoppingLines;
-};
-
-class StopQueryFailureTest : public ServiceInstallationStandinTest,
-                             public ::testing::WithParamInterface<QueryFailureCase> {};
-
-// A failed query keeps the state obtained before it: STOP_PENDING, from the
-// control's answer or an earlier query, and the service is not removed.
-TEST_P(StopQueryFailureTest, EndsWithThePendingStateAndNoDelete) {
-  Registered(SERVICE_RUNNING);
-  st::ScriptQueryServiceStatus(GetParam().states, ERROR_INVALID_HANDLE);
-
-  EXPECT_EQ(record.RemoveService(), 0);
-  EXPECT_EQ(Errors(), (Texts{"Failed to stop service \"" + std::string(kDisplayName) + "\" (" +
-                             kService + "). Service status is 3."}));
-  EXPECT_EQ(Infos(), Texts(GetParam().stoppingLines, "Stopping service " + kService + "..."));
-  EXPECT_TRUE(CallsOf("DeleteService").empty());
-  EXPECT_TRUE(st::FindServiceRegistration(kServiceName).has_value());
-  EXPECT_TRUE(ClosedServiceHandlesFirst(st::ServiceManagerCalls()));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Queries, StopQueryFailureTest,
-    ::testing::Values(QueryFailureCase{"first query fails", {}, 1},
-                      QueryFailureCase{"fails after one pending", {SERVICE_STOP_PENDING}, 2}),
-    [](const ::testing::TestParamInfo<QueryFailureCase>& info) {
-      return info.param.states.empty() ? std::string("FirstQueryFails")
-                                       : std::string("FailsAfterOnePending");
-    });
 
 TEST_F(ServiceInstallationStandinTest, RemoveOfAnUninstalledServiceExitsWithOne) {
   const char* argv[] = {"launchsvc", "-r"};

@@ -14,7 +14,8 @@ BOOL RunConsoleHandlers(DWORD event);
 // Whether SetConsoleCtrlHandler(NULL, TRUE) asked to ignore Ctrl-C.
 bool CtrlCIgnored();
 
-// From the first call on, INT, QUIT, HUP and TERM arrive as console events.
+// From the first call on, INT, QUIT, HUP and TERM arrive as console events;
+// one no handler takes goes on to the signal's earlier handler, if any.
 // Returns false when the machinery could not be started; a later call
 // tries again.
 bool InstallConsoleSignals();

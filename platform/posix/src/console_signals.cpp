@@ -4,14 +4,19 @@
 // The signal handler only counts the signal and writes a byte to a self-pipe
 // whose write end never blocks. A dispatcher thread wakes on the pipe and
 // runs the handler chain on a new thread for every counted signal, so a
-// byte dropped on a full pipe loses no event. An event no handler takes
-// ends the process by its signal, as the system's default handling would.
+// byte dropped on a full pipe loses no event.
 //
 // The signal handlers are installed at the first SetConsoleCtrlHandler call,
-// not when the library is loaded: a JVM created before that installs its
-// own for the same signals, and the later installation takes precedence.
+// not when the library is loaded: a JVM created before that has installed
+// its own for the same signals, and the later installation takes
+// precedence. The handler that was there before ours stands for the
+// handlers a Windows process registered before the console's: an event no
+// console handler takes goes on to it, called as the signal would have
+// called it, so a JVM runs its shutdown hooks. Without one the event ends
+// the process by its signal, as the system's default handling would.
 #include <fcntl.h>
 #include <signal.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -50,6 +55,63 @@ static_assert(std::atomic<unsigned>::is_always_lock_free);
 static_assert(std::atomic<int>::is_always_lock_free);
 std::atomic<unsigned> pendingSignals[kSignalCount];
 std::atomic<int> wakeUpFd{-1};
+
+// The disposition each signal had when the stand-in took it, for the events
+// no console handler takes.
+struct EarlierActions {
+  std::mutex mutex;
+  struct sigaction actions[kSignalCount];
+};
+
+// Never destroyed: event threads may still run while the process exits.
+EarlierActions& TheEarlierActions() {
+  static EarlierActions* earlier = new EarlierActions;
+  return *earlier;
+}
+
+bool IsHandler(const struct sigaction& action) {
+  if ((action.sa_flags & SA_SIGINFO) != 0) return action.sa_sigaction != nullptr;
+  return action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN;
+}
+
+// The earlier handler of the signal, if there is one. One installed with
+// SA_RESETHAND is handed out once, then the default stands in its place,
+// as a delivery would have reset it.
+bool TakeEarlierHandler(std::size_t index, struct sigaction* handler) {
+  EarlierActions& earlier = TheEarlierActions();
+  std::lock_guard<std::mutex> lock(earlier.mutex);
+  struct sigaction& action = earlier.actions[index];
+  if (!IsHandler(action)) return false;
+  *handler = action;
+  if ((action.sa_flags & SA_RESETHAND) != 0) {
+    action = {};
+    action.sa_handler = SIG_DFL;
+  }
+  return true;
+}
+
+// Calls the handler on this thread as a delivery of the signal would:
+// with its mask and, unless it asked otherwise, the signal itself blocked,
+// and for an SA_SIGINFO handler the sender's details and a context.
+void CallAsDelivery(int signal, const struct sigaction& handler) {
+  sigset_t blocked = handler.sa_mask;
+  if ((handler.sa_flags & SA_NODEFER) == 0) sigaddset(&blocked, signal);
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, &blocked, &before);
+  if ((handler.sa_flags & SA_SIGINFO) != 0) {
+    siginfo_t info{};
+    info.si_signo = signal;
+    info.si_code = SI_USER;
+    info.si_pid = getpid();
+    info.si_uid = getuid();
+    ucontext_t context{};
+    getcontext(&context);
+    handler.sa_sigaction(signal, &info, &context);
+  } else {
+    handler.sa_handler(signal);
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
 
 extern "C" void OnConsoleSignal(int signal) {
   int savedErrno = errno;
@@ -94,9 +156,8 @@ void PauseBriefly() {
 }
 
 // The system's default handling: the process ends by the original signal,
-// so that its parent sees why. An ignored Ctrl-C does nothing.
+// so that its parent sees why.
 void TakeDefaultAction(const SignalEvent& mapping) {
-  if (mapping.event == CTRL_C_EVENT && standin::CtrlCIgnored()) return;
   struct sigaction defaultAction {};
   defaultAction.sa_handler = SIG_DFL;
   sigemptyset(&defaultAction.sa_mask);
@@ -108,8 +169,21 @@ void TakeDefaultAction(const SignalEvent& mapping) {
   raise(mapping.signal);
 }
 
-void RunSignalEvent(const SignalEvent& mapping) {
-  if (!standin::RunConsoleHandlers(mapping.event)) TakeDefaultAction(mapping);
+// An event no console handler took: the earlier handler has it, or the
+// default action. An ignored Ctrl-C goes no further.
+void PassOn(std::size_t index) {
+  const SignalEvent& mapping = kSignalEvents[index];
+  if (mapping.event == CTRL_C_EVENT && standin::CtrlCIgnored()) return;
+  struct sigaction handler {};
+  if (TakeEarlierHandler(index, &handler)) {
+    CallAsDelivery(mapping.signal, handler);
+  } else {
+    TakeDefaultAction(mapping);
+  }
+}
+
+void RunSignalEvent(std::size_t index) {
+  if (!standin::RunConsoleHandlers(kSignalEvents[index].event)) PassOn(index);
   Dispatcher& dispatcher = TheDispatcher();
   std::lock_guard<std::mutex> lock(dispatcher.eventsMutex);
   --dispatcher.eventsInFlight;
@@ -118,9 +192,9 @@ void RunSignalEvent(const SignalEvent& mapping) {
 
 // Each event gets a thread of its own. When none can be started the event
 // waits for one rather than being lost.
-void StartEventThread(const SignalEvent& mapping) {
+void StartEventThread(std::size_t index) {
   while (standin::StartDetachedThread(standin::kDefaultStackReserve,
-                                      [&mapping] { RunSignalEvent(mapping); }) != 0) {
+                                      [index] { RunSignalEvent(index); }) != 0) {
     PauseBriefly();
   }
 }
@@ -134,7 +208,7 @@ void DispatchPendingSignals() {
       count = pendingSignals[i].exchange(0);
       dispatcher.eventsInFlight += count;
     }
-    for (unsigned k = 0; k < count; ++k) StartEventThread(kSignalEvents[i]);
+    for (unsigned k = 0; k < count; ++k) StartEventThread(i);
   }
 }
 
@@ -146,7 +220,8 @@ void Dispatch(int readFd) {
   }
 }
 
-void TakeSignal(const SignalEvent& mapping) {
+void TakeSignal(std::size_t index) {
+  const SignalEvent& mapping = kSignalEvents[index];
   struct sigaction current {};
   if (sigaction(mapping.signal, nullptr, &current) != 0) return;
   bool ignored = (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN;
@@ -155,7 +230,10 @@ void TakeSignal(const SignalEvent& mapping) {
   handler.sa_handler = OnConsoleSignal;
   sigemptyset(&handler.sa_mask);
   handler.sa_flags = SA_RESTART;
-  sigaction(mapping.signal, &handler, nullptr);
+  // What the installation replaces is what the signal would have reached.
+  EarlierActions& earlier = TheEarlierActions();
+  std::lock_guard<std::mutex> lock(earlier.mutex);
+  sigaction(mapping.signal, &handler, &earlier.actions[index]);
 }
 
 class Pipe {
@@ -198,7 +276,7 @@ bool InstallConsoleSignals() {
   wakeUpFd = pipe.writeFd();
   pipe.Release();
 
-  for (const SignalEvent& mapping : kSignalEvents) TakeSignal(mapping);
+  for (std::size_t i = 0; i < kSignalCount; ++i) TakeSignal(i);
   dispatcher.installed = true;
   return true;
 }

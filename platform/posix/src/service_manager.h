@@ -47,12 +47,13 @@ void ClearCalls();
 
 // Counts one call of the function; the error it must fail with, or 0.
 DWORD ScriptedFailure(const std::string& function);
-// The state ControlService is scripted to report, if any.
-std::optional<DWORD> ScriptedControlReport();
-// The next scripted query answer: a state, an error, or nothing scripted.
+using standin::testing::ScriptedStatus;
+// The status ControlService is scripted to report, if any.
+std::optional<ScriptedStatus> ScriptedControlReport();
+// The next scripted query answer: a status, an error, or nothing scripted.
 struct QueryAnswer {
   bool scripted = false;
-  DWORD state = 0;
+  ScriptedStatus status;
   DWORD error = ERROR_SUCCESS;
 };
 QueryAnswer NextScriptedQuery();

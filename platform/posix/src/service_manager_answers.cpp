@@ -1,5 +1,5 @@
-// The answers tests script: failing functions, the state ControlService
-// reports, and the states QueryServiceStatus finds.
+// The answers tests script: failing functions, the status ControlService
+// reports, and the statuses QueryServiceStatus finds.
 #include <deque>
 #include <map>
 #include <mutex>
@@ -18,8 +18,8 @@ struct Failure {
 struct Answers {
   std::mutex mutex;
   std::map<std::string, Failure> failures;
-  std::optional<DWORD> controlReport;
-  std::deque<DWORD> queryStates;
+  std::optional<ScriptedStatus> controlReport;
+  std::deque<ScriptedStatus> queryStates;
   std::optional<DWORD> queryFailure;
 };
 
@@ -39,7 +39,7 @@ DWORD ScriptedFailure(const std::string& function) {
   return ++failure.calls > failure.afterCalls ? failure.error : ERROR_SUCCESS;
 }
 
-std::optional<DWORD> ScriptedControlReport() {
+std::optional<ScriptedStatus> ScriptedControlReport() {
   Answers& answers = TheAnswers();
   std::lock_guard<std::mutex> lock(answers.mutex);
   return answers.controlReport;
@@ -51,7 +51,7 @@ QueryAnswer NextScriptedQuery() {
   QueryAnswer answer;
   if (!answers.queryStates.empty()) {
     answer.scripted = true;
-    answer.state = answers.queryStates.front();
+    answer.status = answers.queryStates.front();
     answers.queryStates.pop_front();
   } else if (answers.queryFailure) {
     answer.scripted = true;
@@ -81,17 +81,28 @@ void FailServiceManagerFunction(const std::string& function, DWORD error, std::s
 }
 
 void ScriptControlService(DWORD reportedState) {
+  ScriptControlService(ScriptedStatus{reportedState});
+}
+
+void ScriptControlService(const ScriptedStatus& reported) {
   scm::ReadEnvironmentOnce();
   scm::Answers& answers = scm::TheAnswers();
   std::lock_guard<std::mutex> lock(answers.mutex);
-  answers.controlReport = reportedState;
+  answers.controlReport = reported;
 }
 
 void ScriptQueryServiceStatus(std::vector<DWORD> states, std::optional<DWORD> failureAfterStates) {
+  std::vector<ScriptedStatus> statuses;
+  for (DWORD state : states) statuses.push_back(ScriptedStatus{state});
+  ScriptQueryServiceStatuses(std::move(statuses), failureAfterStates);
+}
+
+void ScriptQueryServiceStatuses(std::vector<ScriptedStatus> statuses,
+                                std::optional<DWORD> failureAfterStates) {
   scm::ReadEnvironmentOnce();
   scm::Answers& answers = scm::TheAnswers();
   std::lock_guard<std::mutex> lock(answers.mutex);
-  answers.queryStates.assign(states.begin(), states.end());
+  answers.queryStates.assign(statuses.begin(), statuses.end());
   answers.queryFailure = failureAfterStates;
 }
 

@@ -22,12 +22,20 @@ DWORD AccessFor(DWORD control) {
   }
 }
 
-void Fill(SERVICE_STATUS& status, DWORD type, DWORD state) {
+void Fill(SERVICE_STATUS& status, DWORD type, const ScriptedStatus& reported) {
   status = SERVICE_STATUS{};
   status.dwServiceType = type;
-  status.dwCurrentState = state;
+  status.dwCurrentState = reported.state;
   status.dwControlsAccepted =
-      state == SERVICE_STOPPED || state == SERVICE_START_PENDING ? 0 : SERVICE_ACCEPT_STOP;
+      reported.state == SERVICE_STOPPED || reported.state == SERVICE_START_PENDING
+          ? 0
+          : SERVICE_ACCEPT_STOP;
+  status.dwCheckPoint = reported.checkPoint;
+  status.dwWaitHint = reported.waitHint;
+}
+
+void Fill(SERVICE_STATUS& status, DWORD type, DWORD state) {
+  Fill(status, type, ScriptedStatus{state});
 }
 
 BOOL Fail(ServiceManagerCall& call, DWORD error, std::initializer_list<const char*> fields) {
@@ -65,7 +73,7 @@ extern "C" BOOL WINAPI ControlService(SC_HANDLE hService, DWORD dwControl,
   DWORD access = AccessFor(dwControl);
   if (access == 0) return Fail(call, ERROR_INVALID_PARAMETER, fields);
   if ((service->access & access) == 0) return Fail(call, ERROR_ACCESS_DENIED, fields);
-  if (std::optional<DWORD> reported = ScriptedControlReport()) {
+  if (std::optional<ScriptedStatus> reported = ScriptedControlReport()) {
     Fill(*lpServiceStatus, SERVICE_WIN32_OWN_PROCESS, *reported);
     return Succeed(call, *lpServiceStatus, fields);
   }
@@ -117,7 +125,7 @@ extern "C" BOOL WINAPI QueryServiceStatus(SC_HANDLE hService, LPSERVICE_STATUS l
   QueryAnswer answer = NextScriptedQuery();
   if (answer.scripted) {
     if (answer.error != ERROR_SUCCESS) return Fail(call, answer.error, fields);
-    Fill(*lpServiceStatus, SERVICE_WIN32_OWN_PROCESS, answer.state);
+    Fill(*lpServiceStatus, SERVICE_WIN32_OWN_PROCESS, answer.status);
     return Succeed(call, *lpServiceStatus, fields);
   }
 

@@ -114,18 +114,31 @@ void UseServiceDatabaseFile(std::optional<std::string> path);
 void FailServiceManagerFunction(const std::string& function, DWORD error,
                                 std::size_t afterCalls = 0);
 
-// ControlService succeeds and reports this state, leaving the database as
-// it is. Without it a stop of a started service takes it to
+// A status as the manager reports it for a service: its state, and for a
+// pending one the checkpoint and the wait hint the service last reported.
+// An answer given as a state alone has checkpoint and wait hint 0, as has
+// every status the database reports.
+struct ScriptedStatus {
+  DWORD state = SERVICE_STOPPED;
+  DWORD checkPoint = 0;
+  DWORD waitHint = 0;
+};
+
+// ControlService succeeds and reports this status, leaving the database
+// as it is. Without it a stop of a started service takes it to
 // SERVICE_STOPPED at once (there is no service process to wait for) and
 // reports SERVICE_STOP_PENDING; a stopped service fails with
 // ERROR_SERVICE_NOT_ACTIVE.
 void ScriptControlService(DWORD reportedState);
+void ScriptControlService(const ScriptedStatus& reported);
 
-// The states the next QueryServiceStatus calls find, one each. When they
+// The statuses the next QueryServiceStatus calls find, one each. When they
 // are used up, queries fail with failureAfterStates if given, otherwise
 // they report the database's state.
 void ScriptQueryServiceStatus(std::vector<DWORD> states,
                               std::optional<DWORD> failureAfterStates = std::nullopt);
+void ScriptQueryServiceStatuses(std::vector<ScriptedStatus> statuses,
+                                std::optional<DWORD> failureAfterStates = std::nullopt);
 
 // --------------------------------------------------------------- a dispatch
 

@@ -46,8 +46,9 @@ void SetServiceStatusResult(BOOL result, DWORD error);
 // Console control events: delivers one event to the registered handler
 // chain as a signal would (a new thread per event, last registered first),
 // and waits until the chain has run. Returns TRUE when a handler handled
-// it. Unlike a signal's event, an unhandled one takes no default action
-// here (that would end the test); FALSE reports it instead.
+// it. Unlike a signal's event, an unhandled one goes on neither to the
+// signal's earlier handler nor to its default action here (that would end
+// the test); FALSE reports it instead.
 BOOL DeliverConsoleEvent(DWORD event);
 // Whether the process has a console (AllocConsole succeeds only without one).
 void SetHasConsole(bool hasConsole);
@@ -57,8 +58,8 @@ std::vector<PHANDLER_ROUTINE> ConsoleCtrlHandlers();
 // with. Signals already taken stay taken.
 void ResetConsole();
 // Waits until every signal received so far has had its event run to the
-// end (handler chain and default action). False when that took longer than
-// the time given.
+// end (handler chain, then the earlier handler or the default action).
+// False when that took longer than the time given.
 bool WaitForConsoleEventsIdle(DWORD milliseconds);
 // Whether the signal handlers' self-pipe exists and its write end is
 // non-blocking (false before the first SetConsoleCtrlHandler call).

@@ -1,14 +1,16 @@
 // The console run's answer to the console's signals: Ctrl-C (SIGINT) asks
 // the application to stop through cleanup(), once per press; Ctrl-Break
 // (SIGQUIT) prints proc_info(); closing the console (SIGHUP) and a shutdown
-// (SIGTERM) end the process.
+// (SIGTERM) end the process through the JVM's own shutdown.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "ConsoleRun.h"
+#include "RunningProcess.h"
 
 namespace scenarios {
 namespace {
@@ -135,12 +137,39 @@ INSTANTIATE_TEST_SUITE_P(Statuses, CtrlBreakTest,
                            return theInfo.param.name;
                          });
 
+// A JVM on its own: plain `java` running the scenario's class with the
+// properties path as its argument, sent theSignal once main waits. What it
+// does is what the console run must do too.
+struct JavaEnd {
+  std::optional<testsupport::ProcessResult> end;
+  ScenarioRecord record;
+};
+
+JavaEnd RunPlainJava(const Installation& theInstallation, ChildSignal theSignal) {
+  const std::filesystem::path recordFile = theInstallation.Root() / "java-record.txt";
+  testsupport::ProcessRequest request;
+  request.program = (JdkHome() / "bin" / "java").string();
+  request.firstArgument = request.program;
+  request.arguments = {"-cp", (theInstallation.Root() / "jars" / "vorda-common.jar").string(),
+                       "com.talvik.service.ServiceShell",
+                       theInstallation.DefaultPropertiesFile().string()};
+  request.environment = {{"LAUNCHSVC_SCENARIO_RECORD", recordFile.string()}};
+  for (const char* name : {"JAVA_TOOL_OPTIONS", "_JAVA_OPTIONS", "JDK_JAVA_OPTIONS"}) {
+    ::unsetenv(name);
+  }
+  testsupport::RunningProcess java(request);
+  bool waiting =
+      java.WaitFor([&] { return ScenarioRecord(recordFile).Has("main-waiting"); }, kPatience);
+  EXPECT_TRUE(waiting) << java.StandardError() << ScenarioRecord(recordFile).Text();
+  if (waiting) {
+    EXPECT_TRUE(java.Send(theSignal));
+  }
+  std::optional<testsupport::ProcessResult> end = java.WaitForExit(kPatience);
+  return {end, ScenarioRecord(recordFile)};
+}
+
 struct EndingCase {
   ChildSignal signal;
-  int number;
-  // Whether the process must end by the signal itself, without closing;
-  // otherwise it may as well exit, in any way but a crash.
-  bool bySignal;
 };
 
 void PrintTo(const EndingCase& theCase, std::ostream* theStream) {
@@ -149,27 +178,33 @@ void PrintTo(const EndingCase& theCase, std::ostream* theStream) {
 
 class EndingSignalTest : public testing::TestWithParam<EndingCase> {};
 
-TEST_P(EndingSignalTest, SignalEndsTheProcess) {
-  Installation installation(Jar::kWaitsForCleanup);
+// Closing the console (SIGHUP) and a shutdown (SIGTERM) are declined by the
+// host's handler and go on to the JVM's own: the application's shutdown
+// hooks run and the process ends as `java` ends on the same signal, without
+// the closing line and without main returning.
+TEST_P(EndingSignalTest, SignalShutsTheJvmDownAsJavaDoes) {
+  Installation installation(Jar::kShutdownHook);
+  JavaEnd java = RunPlainJava(installation, GetParam().signal);
+  ASSERT_TRUE(java.end.has_value()) << "java still running";
+  ASSERT_TRUE(java.record.Has("shutdown-hook")) << "java ran no hook\n" << java.record.Text();
+
   ConsoleRun run(installation);
   AwaitMainWaiting(run);
-
   ASSERT_TRUE(run.Send(GetParam().signal));
   std::optional<testsupport::ProcessResult> end = run.WaitForEnd();
   ASSERT_TRUE(end.has_value()) << "still running\n" << run.Transcript();
 
-  if (GetParam().bySignal) {
-    EXPECT_EQ(end->signal, GetParam().number) << run.Transcript();
-    EXPECT_EQ(end->standardOutput.find(kClosingText), std::string::npos) << run.Transcript();
-    EXPECT_FALSE(run.Record().Has("main-returning")) << run.Transcript();
-  } else if (end->signal != 0) {
-    EXPECT_EQ(end->signal, GetParam().number) << run.Transcript();
-  }
+  EXPECT_TRUE(run.Record().Has("shutdown-hook")) << run.Transcript();
+  EXPECT_FALSE(run.Record().Has("main-returning")) << run.Transcript();
+  EXPECT_EQ(end->signal, java.end->signal) << run.Transcript();
+  EXPECT_EQ(end->exitCode, java.end->exitCode) << "java exited with " << java.end->exitCode << "\n"
+                                               << run.Transcript();
+  EXPECT_EQ(end->standardOutput.find(kClosingText), std::string::npos) << run.Transcript();
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest,
-                         testing::Values(EndingCase{ChildSignal::kHangUp, SIGHUP, true},
-                                         EndingCase{ChildSignal::kTerminate, SIGTERM, false}),
+                         testing::Values(EndingCase{ChildSignal::kHangUp},
+                                         EndingCase{ChildSignal::kTerminate}),
                          [](const testing::TestParamInfo<EndingCase>& theInfo) {
                            return std::string(testsupport::SignalName(theInfo.param.signal));
                          });

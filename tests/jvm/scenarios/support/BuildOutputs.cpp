@@ -13,6 +13,7 @@ std::filesystem::path JarFile(Jar theJar) {
     case Jar::kProcInfoNull: return SCENARIO_JAR_PROC_INFO_NULL;
     case Jar::kSlowToStore: return SCENARIO_JAR_SLOW_TO_STORE;
     case Jar::kNoShellClass: return SCENARIO_JAR_NO_SHELL_CLASS;
+    case Jar::kShutdownHook: return SCENARIO_JAR_SHUTDOWN_HOOK;
     case Jar::kDemo: return SCENARIO_JAR_DEMO;
   }
   return {};

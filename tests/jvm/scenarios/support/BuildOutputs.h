@@ -22,6 +22,8 @@ enum class Jar {
   kThrowsFromCleanup,
   // As kWaitsForCleanup, but each proc_info() throws.
   kThrowsFromProcInfo,
+  // As kWaitsForCleanup, and a shutdown hook records "shutdown-hook".
+  kShutdownHook,
 };
 
 std::filesystem::path JarFile(Jar theJar);
