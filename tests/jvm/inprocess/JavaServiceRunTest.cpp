@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,8 +38,12 @@ bool Has(const std::vector<std::string>& lines, const std::string& text) {
 TEST(JavaServiceRunTest, MainReturningAtOnceEndsTheServiceWithItsTraceAndReports) {
   std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                  ("launchsvc-inprocess-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+  std::filesystem::create_directories(folder / "bin");
   const std::string logPath = (folder / "service.log").string();
+  // The JVM library is loaded from the private runtime beside the program's
+  // folder: this process passes for <folder>/bin/launchsvc.
+  std::filesystem::create_directory_symlink(JDK_HOME, folder / "privatejre");
+  st::OverrideModuleFileName((folder / "bin" / "launchsvc").string());
 
   st::ClearServiceStatusReports();
   st::SetHasConsole(false);  // a service process starts without a console
@@ -96,6 +101,7 @@ TEST(JavaServiceRunTest, MainReturningAtOnceEndsTheServiceWithItsTraceAndReports
   EXPECT_EQ(record->itsAppThread, nullptr);  // closed after the wait
 
   OrbentService::DestroyInstance();
+  st::OverrideModuleFileName(std::nullopt);
   std::filesystem::remove_all(folder);
 }
 
