@@ -142,12 +142,12 @@ TEST_P(UnusablePathServiceTest, StopsWithItsOwnServiceSpecificExitCodeBeforeAnyJ
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, UnusablePathServiceTest,
-    ::testing::Values(
-        UnusablePathCase{"class path separator", "jars:and:more",
-                         "holds ':', which separates the entries of the class path."},
-        // 0xE9 is \u00e9 in ISO 8859-1, and no character of UTF-8.
-        UnusablePathCase{"no UTF-8", "caf\xE9",
-                         "holds characters that the ANSI code page 65001 cannot represent."}),
+    ::testing::Values(UnusablePathCase{"class path separator", "jars:and:more",
+                                       "holds ':', which separates the entries of the class path."},
+                      // 0xE9 is \u00e9 in ISO 8859-1, and no character of UTF-8.
+                      UnusablePathCase{
+                          "no UTF-8", "caf\xE9",
+                          "holds characters that the ANSI code page 65001 cannot represent."}),
     [](const ::testing::TestParamInfo<UnusablePathCase>& info) {
       return TestName(info.param.what);
     });

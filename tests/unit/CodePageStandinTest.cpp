@@ -49,8 +49,8 @@ TEST(CodePageStandinTest, MalformedBytesFailWhenInvalidCharactersAreErrors) {
     EXPECT_EQ(MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text, -1, wide, 8), 0) << text;
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION)) << text;
   }
-  int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, "\xD0\x96\xF0\x9F\x90\x9E", 6,
-                              wide, 8);
+  int n =
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, "\xD0\x96\xF0\x9F\x90\x9E", 6, wide, 8);
   EXPECT_EQ(std::u16string(wide, static_cast<std::size_t>(n)), u"\u0416\U0001F41E");
 
   SetLastError(0);

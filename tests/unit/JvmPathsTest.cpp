@@ -32,8 +32,8 @@ TEST_P(ExecutablePathFaultTest, NamesWhatKeepsThePathFromTheJvm) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, ExecutablePathFaultTest,
     testing::Values(
-        FaultCase{"ASCII", "C:\\Talvik\\bin\\launchsvc.exe", u"C:\\Talvik\\bin\\launchsvc.exe",
-                  ';', PathFault::kNone},
+        FaultCase{"ASCII", "C:\\Talvik\\bin\\launchsvc.exe", u"C:\\Talvik\\bin\\launchsvc.exe", ';',
+                  PathFault::kNone},
         FaultCase{"no wide form known", "C:\\Talvik\\bin\\launchsvc.exe", u"", ';',
                   PathFault::kNone},
         // What the ANSI functions give for characters the code page lacks.
@@ -52,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                   u"/opt/talvik;old/bin/launchsvc", ':', PathFault::kNone}),
     [](const testing::TestParamInfo<FaultCase>& theInfo) {
       std::string name;
-      for (const char* c = theInfo.param.what; *c != '\0'; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+      for (const char* c = theInfo.param.what; *c != '\0'; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
       return name;
     });
 

@@ -98,8 +98,8 @@ extern "C" HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName) {
 // path only.
 extern "C" HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE hFile, DWORD dwFlags) {
   constexpr DWORD kSearchDirs = LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS;
-  bool supported = dwFlags == 0 || dwFlags == LOAD_WITH_ALTERED_SEARCH_PATH ||
-                   dwFlags == kSearchDirs;
+  bool supported =
+      dwFlags == 0 || dwFlags == LOAD_WITH_ALTERED_SEARCH_PATH || dwFlags == kSearchDirs;
   if (hFile != nullptr || !supported) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;

@@ -69,12 +69,12 @@ TEST_F(CodePageToJStringTest, TextOfTheCodePageBecomesItsCharacters) {
 // Nothing is guessed or replaced: the caller learns the text cannot be read.
 TEST_F(CodePageToJStringTest, BytesThatAreNoTextGiveNull) {
   const std::string cases[] = {
-      "\xE9",                  // ISO 8859-1's e acute
-      "caf\xE9",               // the same after ASCII
-      "\xE2\x82",              // a sequence cut short
-      "\xC0\x80",              // an overlong form of U+0000
-      "\xED\xA0\x80",          // a surrogate
-      "\x80\x9F",              // continuation bytes alone
+      "\xE9",                          // ISO 8859-1's e acute
+      "caf\xE9",                       // the same after ASCII
+      "\xE2\x82",                      // a sequence cut short
+      "\xC0\x80",                      // an overlong form of U+0000
+      "\xED\xA0\x80",                  // a surrogate
+      "\x80\x9F",                      // continuation bytes alone
       std::string(300, 'a') + "\xFF",  // past the stack's share
   };
   for (const std::string& text : cases) {

@@ -46,11 +46,12 @@ TEST_P(FolderOutsideAsciiTest, MainGetsThePathOfAFileThatExists) {
   EXPECT_TRUE(record.Has("main-returning")) << run.Transcript();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Folders, FolderOutsideAsciiTest,
-    testing::Values(FolderCase{"Cyrillic", "\u0416\u0443\u043a"},
-                    FolderCase{"LatinAndEuro", "caf\u00e9 \u20acuro"}),
-    [](const testing::TestParamInfo<FolderCase>& theInfo) { return theInfo.param.name; });
+INSTANTIATE_TEST_SUITE_P(Folders, FolderOutsideAsciiTest,
+                         testing::Values(FolderCase{"Cyrillic", "\u0416\u0443\u043a"},
+                                         FolderCase{"LatinAndEuro", "caf\u00e9 \u20acuro"}),
+                         [](const testing::TestParamInfo<FolderCase>& theInfo) {
+                           return theInfo.param.name;
+                         });
 
 struct UnusableCase {
   const char* name;
@@ -62,9 +63,7 @@ struct UnusableCase {
   std::string fault;
 };
 
-void PrintTo(const UnusableCase& theCase, std::ostream* theStream) {
-  *theStream << theCase.name;
-}
+void PrintTo(const UnusableCase& theCase, std::ostream* theStream) { *theStream << theCase.name; }
 
 std::string Replaced(std::string theText, const std::string& thePlaceholder,
                      const std::string& theValue) {
@@ -89,10 +88,9 @@ TEST_P(UnusablePathTest, RunFailsBeforeAnyJvmWithOneErrorLine) {
   std::optional<testsupport::ProcessResult> end = run.WaitForEnd();
   ASSERT_TRUE(end.has_value()) << "still running\n" << run.Transcript();
 
-  std::string sentence =
-      "Failed to start Java service. " +
-      Replaced(Replaced(c.fault, "<program>", installation.Program().string()), "<properties>",
-               properties.string());
+  std::string sentence = "Failed to start Java service. " +
+                         Replaced(Replaced(c.fault, "<program>", installation.Program().string()),
+                                  "<properties>", properties.string());
   EXPECT_EQ(end->exitCode, 1) << run.Transcript();
   EXPECT_EQ(end->standardOutput, kStartedText + kClosingText);
   EXPECT_EQ(end->standardError, sentence + "\n");

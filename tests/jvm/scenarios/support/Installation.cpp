@@ -47,8 +47,7 @@ void LayOutRuntime(const fs::path& theRoot, const PrivateRuntime& theRuntime) {
 
 }  // namespace
 
-Installation::Installation(Jar theJar, PrivateRuntime theRuntime,
-                           const std::string& theFolderName)
+Installation::Installation(Jar theJar, PrivateRuntime theRuntime, const std::string& theFolderName)
     : itsTemporaryFolder(MakeTemporaryFolder()),
       itsRoot(theFolderName.empty() ? itsTemporaryFolder : itsTemporaryFolder / theFolderName) {
   try {
