@@ -38,12 +38,11 @@ bool Has(const std::vector<std::string>& lines, const std::string& text) {
 TEST(JavaServiceRunTest, MainReturningAtOnceEndsTheServiceWithItsTraceAndReports) {
   std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                  ("launchsvc-inprocess-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder / "bin");
+  std::filesystem::create_directories(folder);
   const std::string logPath = (folder / "service.log").string();
-  // The JVM library is loaded from the private runtime beside the program's
-  // folder: this process passes for <folder>/bin/launchsvc.
-  std::filesystem::create_directory_symlink(JDK_HOME, folder / "privatejre");
-  st::OverrideModuleFileName((folder / "bin" / "launchsvc").string());
+  // The JVM library is loaded from the private runtime of the installation
+  // this process passes for.
+  st::OverrideModuleFileName(INPROCESS_INSTALLATION "/bin/launchsvc");
 
   st::ClearServiceStatusReports();
   st::SetHasConsole(false);  // a service process starts without a console
