@@ -50,10 +50,10 @@ std::string Utf16ToUtf8(const WCHAR* in, size_t count) {
   return out;
 }
 
-// Decodes one UTF-8 sequence at in[i]; advances i past what it consumed.
-// A malformed sequence gives kMalformed.
+// What DecodeUtf8 gives for a malformed sequence: no character at all.
 constexpr char32_t kMalformed = 0xFFFFFFFF;
 
+// Decodes one UTF-8 sequence at in[i]; advances i past what it consumed.
 char32_t DecodeUtf8(const unsigned char* in, size_t count, size_t& i) {
   unsigned char lead = in[i++];
   if (lead < 0x80) return lead;
