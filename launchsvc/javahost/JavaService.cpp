@@ -5,8 +5,10 @@
 
 #include "AppLaunchParams.h"
 #include "ConsoleControl.h"
+#include "JvmPaths.h"
 #include "JvmServices.h"
 #include "OrbentService.h"
+#include "ServiceExitCodes.h"
 #include "ServiceNames.h"
 
 namespace {
@@ -22,6 +24,12 @@ int OrbentService::StartJavaService(int theArgc, char* theArgv[]) {
   (void)theArgv;
   Logger& log = *GetLogger();
   Debug(log, "Entering OrbentService::StartJavaService()...");
+  // A path the JVM would read as another one fails the start before a JVM
+  // is made of it.
+  if (CheckJvmPaths(log, itsPropertyFileName) == 0) {
+    itsFailureCode.store(kExitInstallationPathUnusable);
+    return 0;
+  }
   log.BeginLine(LOG_DEBUG)
       .Append("Trying to start a JVM with classpath = ")
       .Append(itsClassPath)

@@ -10,10 +10,16 @@
 
 namespace {
 
-// A JVM library that the DLL directory alone cannot load usually misses the
-// runtime libraries its installation keeps one folder up (next to the
-// launcher). Loading it by its full path with that folder as the DLL
-// directory lets the system find them; the start-up directory is restored.
+// The library itself is looked for nowhere but at its full path; its own
+// imports in the folder it lies in, the application's folder, the DLL
+// directory and the system folder, never in the current directory or on
+// PATH.
+constexpr DWORD kLoadFlags = LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS;
+
+// Loads the private runtime's JVM library by its full path. A JVM library
+// imports runtime libraries that its installation keeps one folder up (next
+// to the launcher), so that folder is the DLL directory for the length of
+// the load; the start-up DLL directory is restored.
 HMODULE LoadFromPrivateRuntime() {
   std::string executable = GetExecutablePath();
   if (executable.empty()) return nullptr;
@@ -25,7 +31,7 @@ HMODULE LoadFromPrivateRuntime() {
   std::string library = serverFolder + style.separator + platform::kJvmLibraryName;
 
   SetDllDirectoryA(runtimeFolder.c_str());
-  HMODULE module = LoadLibraryExA(library.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  HMODULE module = LoadLibraryExA(library.c_str(), nullptr, kLoadFlags);
   DWORD error = GetLastError();
   SetDllDirectoryA(serverFolder.c_str());
   SetLastError(error);
@@ -35,8 +41,7 @@ HMODULE LoadFromPrivateRuntime() {
 }  // namespace
 
 CreateJavaVmFunction BindCreateJavaVm() {
-  HMODULE module = LoadLibraryA(platform::kJvmLibraryName);
-  if (module == nullptr && GetLastError() == ERROR_MOD_NOT_FOUND) module = LoadFromPrivateRuntime();
+  HMODULE module = LoadFromPrivateRuntime();
   if (module == nullptr) return nullptr;
   FARPROC entry = GetProcAddress(module, "JNI_CreateJavaVM");
   return reinterpret_cast<CreateJavaVmFunction>(reinterpret_cast<void*>(entry));

@@ -6,8 +6,9 @@
 
 using CreateJavaVmFunction = jint(JNICALL*)(JavaVM**, void**, void*);
 
-// Loads the JVM library by name (the DLL directory set at start-up is
-// searched) and finds JNI_CreateJavaVM; null when either fails.
+// Loads the JVM library of the installation's private runtime by its full
+// path, derived from the executable's, and finds JNI_CreateJavaVM; null when
+// either fails. No other JVM library on the machine is ever tried.
 CreateJavaVmFunction BindCreateJavaVm();
 
 #endif

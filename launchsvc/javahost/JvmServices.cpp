@@ -58,7 +58,7 @@ jobjectArray JvmServices::MakeStringArray(JNIEnv* theEnv, int theCount, char** t
   jclass stringClass = theEnv->FindClass("java/lang/String");
   jobjectArray array = theEnv->NewObjectArray(theCount, stringClass, nullptr);
   for (int i = 0; i < theCount; ++i) {
-    jstring s = StringConverter::latin1ToJString(theEnv, theStrings[i], 0);
+    jstring s = StringConverter::codePageToJString(theEnv, theStrings[i], CP_ACP);
     theEnv->SetObjectArrayElement(array, i, s);
   }
   return array;

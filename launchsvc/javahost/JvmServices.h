@@ -30,7 +30,8 @@ class JvmServices {
   // requests, and runs its static main(String[]) on the calling thread.
   void invokeMain(JNIEnv* theEnv, const char* theClassName, jobjectArray theArguments);
 
-  // A new String[] of the byte strings, each byte one character.
+  // A new String[] of the byte strings, each converted from the ANSI code
+  // page; an element is null when its bytes are no text in that code page.
   jobjectArray MakeStringArray(JNIEnv* theEnv, int theCount, char** theStrings);
 
   JavaVM* GetJavaVM() const { return itsJavaVM; }

@@ -157,12 +157,13 @@ int OrbentService::StartService(DWORD theArgc, LPSTR* theArgv) {
     // Nothing was reported after SERVICE_START_PENDING. A service-specific
     // exit code tells the control manager the start failed, so its failure
     // handling and recovery actions apply.
+    DWORD code = itsFailureCode.load() != kExitNone ? itsFailureCode.load() : kExitJvmNotCreated;
     AppendServiceNames(log.BeginLine(LOG_ERROR), "Service ", *this)
         .Append(") could not start its JVM and is stopped with service-specific exit code ")
-        .AppendUnsigned(kExitJvmNotCreated)
+        .AppendUnsigned(code)
         .Append(".")
         .EndLine(LOG_ERROR);
-    ReportServiceStatus(SERVICE_STOPPED, ERROR_SERVICE_SPECIFIC_ERROR, 0, kExitJvmNotCreated);
+    ReportServiceStatus(SERVICE_STOPPED, ERROR_SERVICE_SPECIFIC_ERROR, 0, code);
   }
   Debug(log, "Exiting OrbentService::StartService()...");
   return result;

@@ -73,10 +73,10 @@ bool SameText(const char* theActual, const std::optional<std::string>& theExpect
 int ExpectedResult(const ExpectedWalk& theWalk) {
   switch (theWalk.choice) {
     case Choice::Dispatcher:
+    case Choice::Debug:
     case Choice::Install:
     case Choice::Remove: return observed.actionResult != 0 ? 1 : 0;
     case Choice::Usage: return 0;
-    case Choice::Debug:
     case Choice::Nothing: return 1;
   }
   return -1;
@@ -130,7 +130,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (observed.choice == Choice::Debug) {
     FUZZ_CHECK(HasWholeArgument(arguments, "-d") || HasWholeArgument(arguments, "-debug"));
     FUZZ_CHECK(observed.argc == argc && observed.argv == arguments.Values());
-    FUZZ_CHECK(result == 1);
   }
   // The usage text exactly when the walk fails without running an action.
   const bool usage = !out.empty();

@@ -1,6 +1,7 @@
 // Faults a service run must ride out or end on cleanly, under the stand-in's
 // scripted manager: a log it cannot write, a JVM library that cannot create
-// a JVM, exceptions out of the hosted class, and a manager that refuses the
+// a JVM or is missing, an installation path the JVM cannot be given,
+// exceptions out of the hosted class, and a manager that refuses the
 // dispatch, the handler registration or the first status report (access
 // denied).
 #include <gtest/gtest.h>
@@ -99,8 +100,57 @@ TEST_P(NoJvmServiceTest, SaysSoAndStopsWithTheServiceSpecificExitCode) {
 INSTANTIATE_TEST_SUITE_P(
     Runtimes, NoJvmServiceTest,
     ::testing::Values(NoJvmCase{"create fails", PrivateRuntime::Fake(FakeJvm::kFailingCreate)},
-                      NoJvmCase{"library cannot be loaded", PrivateRuntime::Broken()}),
+                      NoJvmCase{"library cannot be loaded", PrivateRuntime::Broken()},
+                      // The build's JDK is installed, and is not the service's.
+                      NoJvmCase{"no private runtime", PrivateRuntime::None()}),
     [](const ::testing::TestParamInfo<NoJvmCase>& info) { return TestName(info.param.what); });
+
+// ------------------------------------------- a path the JVM cannot be given
+
+struct UnusablePathCase {
+  const char* what;
+  std::string folder;  // the installation root's name, bytes
+  std::string fault;   // after the program's path in the ERROR line
+};
+
+void PrintTo(const UnusablePathCase& theCase, std::ostream* os) { *os << theCase.what; }
+
+class UnusablePathServiceTest : public ::testing::TestWithParam<UnusablePathCase> {};
+
+TEST_P(UnusablePathServiceTest, StopsWithItsOwnServiceSpecificExitCodeBeforeAnyJvm) {
+  Installation installation(Jar::kReturnsAtOnce, PrivateRuntime::Jdk(), GetParam().folder);
+  ServiceRun run(installation, "");
+  std::optional<testsupport::ProcessResult> end = run.WaitForEnd();
+  ASSERT_TRUE(end.has_value()) << "still running\n" << run.Transcript();
+
+  const std::string sentence = "Failed to start Java service. The path of this executable, " +
+                               installation.Program().string() + ", " + GetParam().fault;
+  EXPECT_EQ(end->exitCode, 0) << run.Transcript();
+  EXPECT_EQ(end->standardError, sentence + "\n") << run.Transcript();
+  // ERROR_SERVICE_SPECIFIC_ERROR (1066) with service-specific code 7.
+  EXPECT_EQ(run.Manager().Reports(),
+            (std::vector<Report>{Taken(kStartPending, 1, 3000), Taken(kStopped, 0, 0, 1066, 7)}))
+      << run.Transcript();
+  EXPECT_EQ(run.Manager().DispatchEnd(), "stopped") << run.Transcript();
+  EXPECT_EQ(run.LogAt("ERROR"),
+            (Texts{sentence, kShownService +
+                                 " could not start its JVM and is stopped with service-specific "
+                                 "exit code 7."}))
+      << run.Transcript();
+  EXPECT_TRUE(run.Scenario().Lines().empty()) << run.Transcript();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, UnusablePathServiceTest,
+    ::testing::Values(UnusablePathCase{"class path separator", "jars:and:more",
+                                       "holds ':', which separates the entries of the class path."},
+                      // 0xE9 is \u00e9 in ISO 8859-1, and no character of UTF-8.
+                      UnusablePathCase{
+                          "no UTF-8", "caf\xE9",
+                          "holds characters that the ANSI code page 65001 cannot represent."}),
+    [](const ::testing::TestParamInfo<UnusablePathCase>& info) {
+      return TestName(info.param.what);
+    });
 
 // --------------------------------------------------------- Java exceptions
 

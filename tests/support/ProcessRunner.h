@@ -13,6 +13,10 @@ namespace testsupport {
 struct ProcessRequest {
   // Full path of the program file.
   std::string program;
+  // Windows: program is UTF-8 instead of text of the ANSI code page, for a
+  // path the code page cannot hold; the child is then started through the
+  // wide functions. POSIX takes the bytes either way.
+  bool programInUtf8 = false;
   // The child's first argument (argv[0]), independent of the program path.
   std::string firstArgument;
   // The arguments after the first one, passed through unchanged.

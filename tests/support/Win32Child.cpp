@@ -42,6 +42,17 @@ std::string EnvironmentBlock(const ProcessRequest& theRequest) {
   return block;
 }
 
+std::wstring Widened(UINT theCodePage, const std::string& theText) {
+  if (theText.empty()) return {};
+  int size = MultiByteToWideChar(theCodePage, 0, theText.data(), static_cast<int>(theText.size()),
+                                 nullptr, 0);
+  if (size <= 0) Fail("MultiByteToWideChar");
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(theCodePage, 0, theText.data(), static_cast<int>(theText.size()), wide.data(),
+                      size);
+  return wide;
+}
+
 }  // namespace
 
 void Fail(const std::string& theWhat) {
@@ -77,9 +88,25 @@ PROCESS_INFORMATION Start(const ProcessRequest& theRequest, Pipe& theOutput, Pip
   if (!theRequest.environment.empty()) environment = EnvironmentBlock(theRequest);
 
   PROCESS_INFORMATION info{};
+  void* block = environment.empty() ? nullptr : environment.data();
+  if (theRequest.programInUtf8) {
+    // The environment block stays ANSI: no CREATE_UNICODE_ENVIRONMENT.
+    std::wstring program = Widened(CP_UTF8, theRequest.program);
+    std::wstring wideCommandLine = Widened(CP_ACP, commandLine);
+    STARTUPINFOW wideStartup{};
+    wideStartup.cb = sizeof wideStartup;
+    wideStartup.dwFlags = startup.dwFlags;
+    wideStartup.hStdInput = startup.hStdInput;
+    wideStartup.hStdOutput = startup.hStdOutput;
+    wideStartup.hStdError = startup.hStdError;
+    if (!CreateProcessW(program.c_str(), wideCommandLine.data(), nullptr, nullptr, TRUE, 0, block,
+                        nullptr, &wideStartup, &info)) {
+      Fail("CreateProcessW " + theRequest.program);
+    }
+    return info;
+  }
   if (!CreateProcessA(theRequest.program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
-                      environment.empty() ? nullptr : environment.data(), nullptr, &startup,
-                      &info)) {
+                      block, nullptr, &startup, &info)) {
     Fail("CreateProcessA " + theRequest.program);
   }
   return info;

@@ -40,6 +40,26 @@ TEST(CodePageStandinTest, UnpairedSurrogatesAndBadBytesBecomeReplacementCharacte
   EXPECT_EQ(std::u16string(wide, static_cast<std::size_t>(n)), u"\uFFFD(\uFFFD\uFFFD");
 }
 
+// MB_ERR_INVALID_CHARS, the one flag UTF-8 takes, fails a malformed text
+// as a whole instead of replacing its bytes.
+TEST(CodePageStandinTest, MalformedBytesFailWhenInvalidCharactersAreErrors) {
+  WCHAR wide[8];
+  for (const char* text : {"\xC3(", "\xC0\x80", "\xE2\x82", "\xED\xA0\x80", "caf\xE9"}) {
+    SetLastError(0);
+    EXPECT_EQ(MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text, -1, wide, 8), 0) << text;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION)) << text;
+  }
+  int n =
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, "\xD0\x96\xF0\x9F\x90\x9E", 6, wide, 8);
+  EXPECT_EQ(std::u16string(wide, static_cast<std::size_t>(n)), u"\u0416\U0001F41E");
+
+  SetLastError(0);
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0x00000001 /* MB_PRECOMPOSED */, "a", 1, wide, 8), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_FLAGS));
+}
+
+TEST(CodePageStandinTest, TheAnsiCodePageIsUtf8) { EXPECT_EQ(GetACP(), 65001u); }
+
 TEST(CodePageStandinTest, UnknownCodePageIsRefused) {
   const WCHAR text[] = {u'a', 0};
   char bytes[4];

@@ -1,11 +1,11 @@
 // LoadLibraryA, LoadLibraryExA, GetProcAddress and FreeLibrary on the
-// stand-in, with a small probe library and the configured JDK's JVM.
-#include <dlfcn.h>
+// stand-in, with a small probe library.
 #include <gtest/gtest.h>
 
 #include <standin_testing.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -13,7 +13,6 @@
 
 namespace {
 
-namespace st = standin::testing;
 namespace fs = std::filesystem;
 
 using ProbeAnswer = int (*)();
@@ -72,6 +71,10 @@ TEST_F(LibraryStandinTest, AFullPathIsOpenedAsGiven) {
   EXPECT_EQ(AnswerOf(plain), 42);
   HMODULE altered = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   EXPECT_EQ(altered, plain);
+  HMODULE searched = LoadLibraryExA(
+      path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+  EXPECT_EQ(searched, plain);
+  EXPECT_TRUE(FreeLibrary(searched));
   EXPECT_TRUE(FreeLibrary(altered));
   EXPECT_TRUE(FreeLibrary(plain));
 }
@@ -118,22 +121,28 @@ TEST_F(LibraryStandinTest, GetProcAddressFindsOnlyWhatTheModuleDefines) {
 
 TEST_F(LibraryStandinTest, LoadLibraryExARefusesWhatItDoesNotSupport) {
   const std::string path = PlaceProbe("libstandin-probe-ex.so");
+  constexpr DWORD kSearchDirs = LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS;
+  ASSERT_TRUE(SetDllDirectoryA(dir.path().c_str()));
+  const std::string name = fs::path(path).filename().string();
   struct Refusal {
+    std::string library;
     HANDLE file;
     DWORD flags;
   };
-  for (Refusal r : {Refusal{nullptr, 0x00000001 /* DONT_RESOLVE_DLL_REFERENCES */},
-                    Refusal{nullptr, 0x00000002 /* LOAD_LIBRARY_AS_DATAFILE */},
-                    Refusal{reinterpret_cast<HANDLE>(std::uintptr_t{0x40}), 0}}) {
+  for (const Refusal& r : {Refusal{path, nullptr, 0x00000001 /* DONT_RESOLVE_DLL_REFERENCES */},
+                           Refusal{path, nullptr, 0x00000002 /* LOAD_LIBRARY_AS_DATAFILE */},
+                           Refusal{path, reinterpret_cast<HANDLE>(std::uintptr_t{0x40}), 0},
+                           // The load folder of a name alone is no folder.
+                           Refusal{name, nullptr, kSearchDirs}}) {
     SetLastError(ERROR_SUCCESS);
-    EXPECT_EQ(LoadLibraryExA(path.c_str(), r.file, r.flags), nullptr) << r.flags;
+    EXPECT_EQ(LoadLibraryExA(r.library.c_str(), r.file, r.flags), nullptr)
+        << r.library << " " << r.flags;
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << r.flags;
   }
 }
 
-// The DLL directory comes before the JDK, and the file found there is the
-// one loaded, or the load fails.
-TEST_F(LibraryStandinTest, TheDllDirectoryComesBeforeTheConfiguredJdk) {
+// The file found in the DLL directory is the one loaded, or the load fails.
+TEST_F(LibraryStandinTest, TheFileFoundInTheDllDirectoryIsTheOneLoaded) {
   ASSERT_TRUE(SetDllDirectoryA(dir.path().c_str()));
   PlaceProbe("libjvm.so");
   HMODULE probe = LoadLibraryA("libjvm.so");
@@ -148,22 +157,17 @@ TEST_F(LibraryStandinTest, TheDllDirectoryComesBeforeTheConfiguredJdk) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
 }
 
-// The JVM stays loaded: a JVM library is not made to be unloaded. No JVM is
-// created here.
-TEST_F(LibraryStandinTest, TheJvmLibraryIsFoundInTheConfiguredJdk) {
-  const fs::path configured = fs::path(st::ConfiguredJvmDirectory()) / "libjvm.so";
-  ASSERT_TRUE(fs::exists(configured)) << configured;
-  // A DLL directory without a JVM of its own.
+// The JVM library's name is searched like any other: no JDK stands in for a
+// DLL directory that holds none.
+TEST_F(LibraryStandinTest, TheJvmLibraryNameFindsNoJdkOfItsOwn) {
+  const char* libraryPath = std::getenv("LD_LIBRARY_PATH");
+  if (libraryPath != nullptr && *libraryPath != '\0') {
+    GTEST_SKIP() << "LD_LIBRARY_PATH is set, and the system's own search may find a JVM there";
+  }
   ASSERT_TRUE(SetDllDirectoryA(dir.path().c_str()));
-
-  HMODULE jvm = LoadLibraryA("libjvm.so");
-  ASSERT_NE(jvm, nullptr);
-  FARPROC create = GetProcAddress(jvm, "JNI_CreateJavaVM");
-  ASSERT_NE(create, nullptr);
-  EXPECT_NE(GetProcAddress(jvm, "JNI_GetDefaultJavaVMInitArgs"), nullptr);
-  Dl_info info;
-  ASSERT_NE(dladdr(reinterpret_cast<void*>(create), &info), 0);
-  EXPECT_TRUE(fs::equivalent(info.dli_fname, configured)) << info.dli_fname;
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(LoadLibraryA("libjvm.so"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
 }
 
 }  // namespace

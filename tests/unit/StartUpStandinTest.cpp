@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "JvmPaths.h"
 #include "StartUp.h"
 #include "TestFiles.h"
 
@@ -33,6 +34,39 @@ TEST_F(StartUpStandinTest, ExecutablePathFailureGivesEmptyAndTheSystemsCode) {
   st::FailModuleFileName(ERROR_ACCESS_DENIED);
   EXPECT_EQ(GetExecutablePath(), "");
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+}
+
+// The wide form reads the path's bytes as UTF-8, malformed ones as U+FFFD.
+TEST_F(StartUpStandinTest, WideExecutablePathIsTheBytesReadAsUtf8) {
+  const struct {
+    std::string bytes;
+    std::u16string wide;
+  } cases[] = {
+      {"/opt/talvik/bin/launchsvc", u"/opt/talvik/bin/launchsvc"},
+      {"/opt/\xD0\x96\xD1\x83\xD0\xBA/bin/launchsvc", u"/opt/\u0416\u0443\u043a/bin/launchsvc"},
+      {"/opt/caf\xE9/bin/launchsvc", u"/opt/caf\uFFFD/bin/launchsvc"},
+      // Past the first buffer of MAX_PATH characters.
+      {"/" + std::string(600, 'p'), u"/" + std::u16string(600, u'p')},
+  };
+  for (const auto& c : cases) {
+    st::OverrideModuleFileName(c.bytes);
+    WideText wide = GetExecutablePathWide();
+    EXPECT_EQ(std::u16string(wide.begin(), wide.end()), c.wide) << c.bytes;
+  }
+  st::FailModuleFileName(ERROR_ACCESS_DENIED);
+  EXPECT_TRUE(GetExecutablePathWide().empty());
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+}
+
+// A name that is no UTF-8 fails as such even though its wide form, with its
+// U+FFFD, reads back the same.
+TEST_F(StartUpStandinTest, APathThatIsNoUtf8IsOutsideTheCodePage) {
+  const std::string path = "/opt/caf\xE9/bin/launchsvc";
+  st::OverrideModuleFileName(path);
+  EXPECT_EQ(FindExecutablePathFault(GetExecutablePath(), GetExecutablePathWide(), ':'),
+            PathFault::kOutsideCodePage);
+  EXPECT_FALSE(IsAnsiText(path));
+  EXPECT_TRUE(IsAnsiText("/opt/\xD0\x96\xD1\x83\xD0\xBA/bin/launchsvc"));
 }
 
 TEST_F(StartUpStandinTest, LogRootFromTheKnownFolder) {

@@ -1,7 +1,8 @@
-// WideCharToMultiByte and MultiByteToWideChar between UTF-16 and UTF-8.
-// The host's ANSI code page (CP_ACP, CP_THREAD_ACP) is UTF-8, as Linux file
-// names are. Unpaired surrogates and malformed UTF-8 become U+FFFD, as the
-// system does when no error flag is given.
+// WideCharToMultiByte, MultiByteToWideChar and GetACP between UTF-16 and
+// UTF-8. The host's ANSI code page (CP_ACP, CP_THREAD_ACP) is UTF-8, as Linux
+// file names are. Unpaired surrogates and malformed UTF-8 become U+FFFD, as
+// the system does when no error flag is given; MB_ERR_INVALID_CHARS makes
+// malformed UTF-8 fail with ERROR_NO_UNICODE_TRANSLATION instead.
 #include <windows.h>
 
 #include <cstring>
@@ -49,6 +50,9 @@ std::string Utf16ToUtf8(const WCHAR* in, size_t count) {
   return out;
 }
 
+// What DecodeUtf8 gives for a malformed sequence: no character at all.
+constexpr char32_t kMalformed = 0xFFFFFFFF;
+
 // Decodes one UTF-8 sequence at in[i]; advances i past what it consumed.
 char32_t DecodeUtf8(const unsigned char* in, size_t count, size_t& i) {
   unsigned char lead = in[i++];
@@ -63,21 +67,26 @@ char32_t DecodeUtf8(const unsigned char* in, size_t count, size_t& i) {
   } else if (lead >= 0xF0 && lead <= 0xF4) {
     extra = 3, c = lead & 0x07, minimum = 0x10000;
   } else {
-    return kReplacement;
+    return kMalformed;
   }
   for (int k = 0; k < extra; ++k) {
-    if (i >= count || (in[i] & 0xC0) != 0x80) return kReplacement;
+    if (i >= count || (in[i] & 0xC0) != 0x80) return kMalformed;
     c = (c << 6) | (in[i++] & 0x3F);
   }
-  if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return kReplacement;
+  if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return kMalformed;
   return c;
 }
 
-std::u16string Utf8ToUtf16(const unsigned char* in, size_t count) {
-  std::u16string out;
+// False when the text is malformed and theStrict asks for that to fail.
+bool Utf8ToUtf16(const unsigned char* in, size_t count, bool theStrict, std::u16string& out) {
+  out.clear();
   out.reserve(count);
   for (size_t i = 0; i < count;) {
     char32_t c = DecodeUtf8(in, count, i);
+    if (c == kMalformed) {
+      if (theStrict) return false;
+      c = kReplacement;
+    }
     if (c >= 0x10000) {
       c -= 0x10000;
       out += static_cast<char16_t>(0xD800 + (c >> 10));
@@ -86,7 +95,7 @@ std::u16string Utf8ToUtf16(const unsigned char* in, size_t count) {
       out += static_cast<char16_t>(c);
     }
   }
-  return out;
+  return true;
 }
 
 size_t WideLength(const WCHAR* s) {
@@ -139,12 +148,30 @@ extern "C" int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCCH lp
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  if (dwFlags != 0) {
+  // UTF-8 takes no flag but MB_ERR_INVALID_CHARS.
+  if ((dwFlags & ~static_cast<DWORD>(MB_ERR_INVALID_CHARS)) != 0) {
     SetLastError(ERROR_INVALID_FLAGS);
     return 0;
   }
   size_t count =
       cbMultiByte < 0 ? std::strlen(lpMultiByteStr) + 1 : static_cast<size_t>(cbMultiByte);
-  return CopyOut(Utf8ToUtf16(reinterpret_cast<const unsigned char*>(lpMultiByteStr), count),
-                 lpWideCharStr, cchWideChar);
+  std::u16string wide;
+  if (!Utf8ToUtf16(reinterpret_cast<const unsigned char*>(lpMultiByteStr), count,
+                   (dwFlags & MB_ERR_INVALID_CHARS) != 0, wide)) {
+    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+    return 0;
+  }
+  return CopyOut(wide, lpWideCharStr, cchWideChar);
 }
+
+extern "C" UINT WINAPI GetACP(void) { return CP_UTF8; }
+
+namespace standin {
+
+std::u16string WideFromHostText(const std::string& theText) {
+  std::u16string wide;
+  Utf8ToUtf16(reinterpret_cast<const unsigned char*>(theText.data()), theText.size(), false, wide);
+  return wide;
+}
+
+}  // namespace standin

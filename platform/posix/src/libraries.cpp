@@ -1,10 +1,9 @@
 // LoadLibraryA, LoadLibraryExA, GetProcAddress and FreeLibrary over dlopen.
 //
-// A name without a slash is looked for in the DLL directory, then, for the
-// JVM library, in the server folder of the JDK the build was configured
-// with, then by the system's own search. The first file found is the one
-// loaded: when it cannot be loaded the call fails rather than looking on.
-// A name with a slash is opened as given.
+// A name without a slash is looked for in the DLL directory, then by the
+// system's own search. The first file found is the one loaded: when it
+// cannot be loaded the call fails rather than looking on. A name with a
+// slash is opened as given.
 #include <dlfcn.h>
 #include <link.h>
 #include <sys/stat.h>
@@ -17,13 +16,7 @@
 
 #include "standin_state.h"
 
-#ifndef STANDIN_JVM_DIRECTORY
-#error "STANDIN_JVM_DIRECTORY: the JDK's server folder, set by the build"
-#endif
-
 namespace {
-
-constexpr const char* kJvmLibraryName = "libjvm.so";
 
 // What LoadLibrary returned and FreeLibrary has not yet released, so that a
 // stray module handle fails instead of reaching dlsym or dlclose.
@@ -69,10 +62,6 @@ HMODULE Search(const char* name) {
   if (!dllDirectory.empty() && Exists(InFolder(dllDirectory, name))) {
     return Open(InFolder(dllDirectory, name));
   }
-  if (std::strcmp(name, kJvmLibraryName) == 0 &&
-      Exists(InFolder(STANDIN_JVM_DIRECTORY, kJvmLibraryName))) {
-    return Open(InFolder(STANDIN_JVM_DIRECTORY, kJvmLibraryName));
-  }
   return Open(name);
 }
 
@@ -102,11 +91,20 @@ extern "C" HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName) {
   return Search(lpLibFileName);
 }
 
-// LOAD_WITH_ALTERED_SEARCH_PATH changes where the system looks for the
-// library's own dependencies; here each library finds those through its run
-// path, so the flag leaves nothing else to do.
+// LOAD_WITH_ALTERED_SEARCH_PATH and the LOAD_LIBRARY_SEARCH_ flags change
+// where the system looks for the library's own dependencies; here each
+// library finds those through its run path, so the flags leave nothing else
+// to do. As on the system, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR takes a full
+// path only.
 extern "C" HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE hFile, DWORD dwFlags) {
-  if (hFile != nullptr || (dwFlags & ~static_cast<DWORD>(LOAD_WITH_ALTERED_SEARCH_PATH)) != 0) {
+  constexpr DWORD kSearchDirs = LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS;
+  bool supported =
+      dwFlags == 0 || dwFlags == LOAD_WITH_ALTERED_SEARCH_PATH || dwFlags == kSearchDirs;
+  if (hFile != nullptr || !supported) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if (dwFlags == kSearchDirs && (lpLibFileName == nullptr || lpLibFileName[0] != '/')) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
@@ -146,9 +144,3 @@ extern "C" BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
   dlclose(hLibModule);
   return TRUE;
 }
-
-namespace standin::testing {
-
-std::string ConfiguredJvmDirectory() { return STANDIN_JVM_DIRECTORY; }
-
-}  // namespace standin::testing

@@ -1,4 +1,6 @@
-// GetModuleFileNameA and SetDllDirectoryA for the running process.
+// GetModuleFileNameA, GetModuleFileNameW and SetDllDirectoryA for the
+// running process. The wide form is the path's bytes read as UTF-8, the
+// host's ANSI code page, malformed bytes becoming U+FFFD.
 #include "standin_state.h"
 
 #include <unistd.h>
@@ -28,37 +30,52 @@ std::string RunningExecutable() {
   }
 }
 
-}  // namespace
-
-// Windows semantics: a path that does not fit is cut to nSize - 1 bytes plus
-// NUL, the result is nSize and the last error ERROR_INSUFFICIENT_BUFFER.
-extern "C" DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize) {
+// The executable's path, or empty after setting the last error.
+std::string ModulePath(HMODULE hModule) {
   std::string path;
   {
     std::lock_guard<std::mutex> lock(moduleMutex);
     if (hModule != nullptr || moduleFailure != ERROR_SUCCESS) {
       SetLastError(hModule != nullptr ? ERROR_MOD_NOT_FOUND : moduleFailure);
-      return 0;
+      return {};
     }
     path = overriddenPath ? *overriddenPath : RunningExecutable();
   }
-  if (path.empty()) {
-    SetLastError(ERROR_FILE_NOT_FOUND);
-    return 0;
-  }
+  if (path.empty()) SetLastError(ERROR_FILE_NOT_FOUND);
+  return path;
+}
+
+// Windows semantics: a path that does not fit is cut to nSize - 1 units plus
+// NUL, the result is nSize and the last error ERROR_INSUFFICIENT_BUFFER.
+template <typename Char>
+DWORD CopyModulePath(const std::basic_string<Char>& path, Char* out, DWORD nSize) {
   if (nSize == 0) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return 0;
   }
   if (path.size() >= nSize) {
-    std::memcpy(lpFilename, path.data(), nSize - 1);
-    lpFilename[nSize - 1] = '\0';
+    std::memcpy(out, path.data(), (nSize - 1) * sizeof(Char));
+    out[nSize - 1] = Char{0};
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return nSize;
   }
-  std::memcpy(lpFilename, path.c_str(), path.size() + 1);
+  std::memcpy(out, path.c_str(), (path.size() + 1) * sizeof(Char));
   SetLastError(ERROR_SUCCESS);
   return static_cast<DWORD>(path.size());
+}
+
+}  // namespace
+
+extern "C" DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize) {
+  std::string path = ModulePath(hModule);
+  if (path.empty()) return 0;
+  return CopyModulePath(path, lpFilename, nSize);
+}
+
+extern "C" DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize) {
+  std::string path = ModulePath(hModule);
+  if (path.empty()) return 0;
+  return CopyModulePath(standin::WideFromHostText(path), lpFilename, nSize);
 }
 
 extern "C" BOOL WINAPI SetDllDirectoryA(LPCSTR lpPathName) {

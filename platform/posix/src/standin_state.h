@@ -13,6 +13,10 @@ namespace standin {
 // The directory SetDllDirectoryA last set: searched for libraries by name.
 std::string CurrentDllDirectory();
 
+// A host text (UTF-8, the ANSI code page) in UTF-16; malformed bytes
+// become U+FFFD.
+std::u16string WideFromHostText(const std::string& theText);
+
 // Maps a POSIX errno value to the Win32 error code the system would report.
 DWORD Win32ErrorFromErrno(int error);
 

@@ -71,10 +71,6 @@ std::size_t LastThreadStackSize();
 // it runs or when the handle is no open thread handle.
 std::optional<DWORD> ThreadExitCode(HANDLE thread);
 
-// Where LoadLibraryA("libjvm.so") looks after the DLL directory: the JDK's
-// server folder the build was configured with.
-std::string ConfiguredJvmDirectory();
-
 }  // namespace standin::testing
 
 #include "service_manager_testing.h"

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,6 +40,9 @@ TEST(JavaServiceRunTest, MainReturningAtOnceEndsTheServiceWithItsTraceAndReports
                                  ("launchsvc-inprocess-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   const std::string logPath = (folder / "service.log").string();
+  // The JVM library is loaded from the private runtime of the installation
+  // this process passes for.
+  st::OverrideModuleFileName(INPROCESS_INSTALLATION "/bin/launchsvc");
 
   st::ClearServiceStatusReports();
   st::SetHasConsole(false);  // a service process starts without a console
@@ -96,6 +100,7 @@ TEST(JavaServiceRunTest, MainReturningAtOnceEndsTheServiceWithItsTraceAndReports
   EXPECT_EQ(record->itsAppThread, nullptr);  // closed after the wait
 
   OrbentService::DestroyInstance();
+  st::OverrideModuleFileName(std::nullopt);
   std::filesystem::remove_all(folder);
 }
 

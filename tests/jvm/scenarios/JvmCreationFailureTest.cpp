@@ -1,5 +1,6 @@
 // A JVM that cannot be created: the console run says so on standard error
-// and in the log, closes as usual, and exits with 0.
+// and in the log, closes as usual, and exits with 1. The JVM library is the
+// installation's own or none: a JVM elsewhere on the machine is never run.
 #include <gtest/gtest.h>
 
 #include "ConsoleRun.h"
@@ -21,7 +22,7 @@ bool HasErrorLine(const std::string& theLog) {
 
 class JvmCreationFailureTest : public testing::TestWithParam<FailureCase> {};
 
-TEST_P(JvmCreationFailureTest, RunReportsTheFailureAndClosesWithExitCodeZero) {
+TEST_P(JvmCreationFailureTest, RunReportsTheFailureAndClosesWithExitCodeOne) {
   Installation installation(Jar::kReturnsAtOnce, GetParam().runtime);
   ConsoleRun run(installation, {"-d"}, GetParam().environment);
   std::optional<testsupport::ProcessResult> end = run.WaitForEnd();
@@ -30,7 +31,7 @@ TEST_P(JvmCreationFailureTest, RunReportsTheFailureAndClosesWithExitCodeZero) {
   EXPECT_NE(end->standardError.find(kJvmNotCreatedText), std::string::npos) << run.Transcript();
   EXPECT_EQ(end->standardOutput, kStartedText + kClosingText);
   EXPECT_EQ(end->signal, 0) << run.Transcript();
-  EXPECT_EQ(end->exitCode, 0) << run.Transcript();
+  EXPECT_EQ(end->exitCode, 1) << run.Transcript();
   EXPECT_TRUE(run.Record().Lines().empty()) << run.Transcript();
   std::string log = run.Log();
   EXPECT_TRUE(HasErrorLine(log)) << log;
@@ -43,6 +44,13 @@ INSTANTIATE_TEST_SUITE_P(
             "LibraryWithoutCreateFunction", PrivateRuntime::Fake(FakeJvm::kWithoutCreate), {}},
         FailureCase{"CreateFunctionFails", PrivateRuntime::Fake(FakeJvm::kFailingCreate), {}},
         FailureCase{"LibraryThatCannotBeLoaded", PrivateRuntime::Broken(), {}},
+        // No privatejre, though the build's JDK is installed.
+        FailureCase{"NoPrivateRuntime", PrivateRuntime::None(), {}},
+        // No privatejre, and the build's JVM in a folder of the library
+        // path, where a search by name would find it.
+        FailureCase{"NoPrivateRuntimeJvmOnLibraryPath",
+                    PrivateRuntime::None(),
+                    {{"LD_LIBRARY_PATH", (JdkHome() / "lib" / "server").string()}}},
         // The real JVM, refusing an option it is given through the
         // environment.
         FailureCase{"RealJvmRefusesAnOption",

@@ -1,6 +1,6 @@
 // What the hosted main gets: the JVM's class path is the installation's two
-// jars, and main's one argument is the properties path, each byte of it one
-// char U+0000 to U+00FF.
+// jars, and main's one argument is the properties path, read from the host's
+// ANSI code page (UTF-8): the file main is given is the file that exists.
 #include <gtest/gtest.h>
 
 #include "ConsoleRun.h"
@@ -17,7 +17,7 @@ TEST(ClassPathTest, JvmSeesTheTwoJarsOfTheInstallation) {
   ASSERT_TRUE(end.has_value()) << "still running\n" << run.Transcript();
 
   EXPECT_EQ(run.Record().Values("class-path"),
-            std::vector<std::string>{EscapedLatin1(installation.ClassPath())})
+            std::vector<std::string>{EscapedUtf8(installation.ClassPath())})
       << run.Transcript();
 }
 
@@ -42,30 +42,25 @@ TEST_P(MainArgumentTest, MainGetsThePropertiesPathAsItsOnlyArgument) {
     arguments.push_back(expected.string());
   }
 
-  ConsoleRun run(installation, arguments);
+  // The JVM reads file names in the locale's encoding.
+  ConsoleRun run(installation, arguments, {{"LC_ALL", "C.UTF-8"}});
   std::optional<testsupport::ProcessResult> end = run.WaitForEnd();
   ASSERT_TRUE(end.has_value()) << "still running\n" << run.Transcript();
 
   ScenarioRecord record = run.Record();
   EXPECT_EQ(record.Values("args"), std::vector<std::string>{"1"}) << run.Transcript();
-  EXPECT_EQ(record.Values("arg 0"), std::vector<std::string>{EscapedLatin1(expected.string())})
+  EXPECT_EQ(record.Values("arg 0"), std::vector<std::string>{EscapedUtf8(expected.string())})
       << run.Transcript();
-}
-
-std::string BytesFrom0x80To0x9F() {
-  std::string bytes;
-  for (int byte = 0x80; byte <= 0x9F; ++byte) bytes += static_cast<char>(byte);
-  return bytes;
+  EXPECT_EQ(record.Values("arg-exists 0"), std::vector<std::string>{"true"}) << run.Transcript();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, MainArgumentTest,
     testing::Values(PropertiesCase{"Default", ""},
                     PropertiesCase{"GivenWithBlanks", "given with blanks.properties"},
-                    // Not UTF-8, and what a Windows ANSI code page would map
-                    // to other characters: the bytes the C1 controls are.
-                    PropertiesCase{"GivenWithBytes80To9F",
-                                   "c1-" + BytesFrom0x80To0x9F() + ".properties"}),
+                    // Two-, three- and four-byte characters of UTF-8.
+                    PropertiesCase{"GivenOutsideAscii",
+                                   "\u0416\u0443\u043a caf\u00e9 \u20acuro \U0001F41E.properties"}),
     [](const testing::TestParamInfo<PropertiesCase>& theInfo) { return theInfo.param.name; });
 
 }  // namespace

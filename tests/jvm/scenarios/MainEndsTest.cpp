@@ -42,10 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         EndCase{"MainReturns", Jar::kReturnsAtOnce, PrivateRuntime::Jdk(), "main-returning", true},
         // What the exception prints is the JVM's business.
-        EndCase{"MainThrows", Jar::kThrowsFromMain, PrivateRuntime::Jdk(), "main-throwing", false},
-        // No privatejre: the stand-in finds the build's JDK instead.
-        EndCase{"MainReturnsWithoutPrivateRuntime", Jar::kReturnsAtOnce, PrivateRuntime::None(),
-                "main-returning", true}),
+        EndCase{"MainThrows", Jar::kThrowsFromMain, PrivateRuntime::Jdk(), "main-throwing", false}),
     [](const testing::TestParamInfo<EndCase>& theInfo) { return theInfo.param.name; });
 
 TEST(ConsoleRunLogTest, RunLogsThatTheServiceStarted) {

@@ -1,13 +1,28 @@
 #include "ConsoleRun.h"
 
+#include <windows.h>
+
 #include "TemporaryFolder.h"
 
 namespace consoletest {
+namespace {
+
+std::string Variable(const char* theName) {
+  DWORD size = GetEnvironmentVariableA(theName, nullptr, 0);
+  if (size == 0) return {};
+  std::string value(size, '\0');
+  value.resize(GetEnvironmentVariableA(theName, value.data(), size));
+  return value;
+}
+
+}  // namespace
 
 ConsoleRun RunConsole(const Installation& theInstallation, const std::string& theScenario,
                       const std::vector<std::string>& theArguments) {
   testsupport::ProcessRequest request;
-  request.program = theInstallation.ExecutableText();
+  // Whole, even where the ANSI code page cannot hold the installation's path.
+  request.program = windowstest::Utf8FromWide(theInstallation.Executable().wstring());
+  request.programInUtf8 = true;
   request.firstArgument = "launchsvc.exe";
   request.arguments = {"-d"};
   request.arguments.insert(request.arguments.end(), theArguments.begin(), theArguments.end());
@@ -15,6 +30,10 @@ ConsoleRun RunConsole(const Installation& theInstallation, const std::string& th
                          {"JVM_DOUBLE_RECORD", windowstest::AnsiPath(theInstallation.RecordFile())},
                          // Below the run's timeout: a main left waiting ends on its own.
                          {"JVM_DOUBLE_WAIT_MS", "20000"}};
+  if (theInstallation.Library() == JvmLibrary::kOnlyOnPath) {
+    request.environment.emplace_back(
+        "PATH", windowstest::AnsiPath(theInstallation.StrayFolder()) + ";" + Variable("PATH"));
+  }
   request.timeout = std::chrono::seconds(30);
   ConsoleRun run;
   run.process = testsupport::RunProcess(request);

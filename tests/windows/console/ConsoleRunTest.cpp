@@ -89,10 +89,10 @@ struct PropertiesCase {
 class PropertiesArgumentTest : public testing::TestWithParam<PropertiesCase> {};
 
 // The argument after -d replaces the default properties path and reaches
-// main with each byte as the char of the same number (ISO 8859-1), so the
-// bytes 0x80-0x9F, which the ANSI code page maps elsewhere, arrive as
-// U+0080-U+009F.
-TEST_P(PropertiesArgumentTest, ReachesMainByteForChar) {
+// main as the characters of the ANSI code page its bytes stand for: the
+// bytes 0x80-0x9F arrive as what the code page makes of them (in 1252 the
+// euro sign and the typographic quotes), not as U+0080-U+009F.
+TEST_P(PropertiesArgumentTest, ReachesMainAsCharactersOfTheAnsiCodePage) {
   Installation installation(JvmLibrary::kPlain, "launchsvc-console");
   std::string path =
       windowstest::AnsiPath(installation.Root() / "config") + "\\" + GetParam().fileName;
@@ -101,7 +101,7 @@ TEST_P(PropertiesArgumentTest, ReachesMainByteForChar) {
   EXPECT_EQ(run.process.standardOutput, Banner() + ClosingLine());
   EXPECT_EQ(run.process.exitCode, 0);
   EXPECT_EQ(LinesStartingWith(run.record, "main args="),
-            (RecordLines{"main args=1 arg0=" + windowstest::Utf8FromLatin1(path)}))
+            (RecordLines{"main args=1 arg0=" + windowstest::Utf8FromAnsi(path)}))
       << Show(run.record);
 }
 
@@ -125,13 +125,13 @@ struct NoJvmCase {
 
 class NoJvmTest : public testing::TestWithParam<NoJvmCase> {};
 
-TEST_P(NoJvmTest, SaysSoBetweenBannerAndClosingLineAndEndsWithZero) {
+TEST_P(NoJvmTest, SaysSoBetweenBannerAndClosingLineAndEndsWithOne) {
   Installation installation(GetParam().library, "launchsvc-console");
   ConsoleRun run = RunConsole(installation, GetParam().scenario);
 
   EXPECT_EQ(run.process.standardOutput, Banner() + ClosingLine());
   EXPECT_EQ(run.process.standardError, FailedToCreateJvm());
-  EXPECT_EQ(run.process.exitCode, 0);
+  EXPECT_EQ(run.process.exitCode, 1);
   if (!GetParam().recorded) {
     EXPECT_TRUE(run.record.empty()) << Show(run.record);
     return;
@@ -149,6 +149,11 @@ INSTANTIATE_TEST_SUITE_P(
         NoJvmCase{"no jvm.dll", JvmLibrary::kNone, "return-at-once", false},
         NoJvmCase{"runtime DLL missing", JvmLibrary::kWithRuntimeMissing, "return-at-once", false},
         NoJvmCase{"no JNI_CreateJavaVM", JvmLibrary::kWithoutCreate, "return-at-once", false},
+        // A jvm.dll where a search by name would find it, none in
+        // privatejre: the double is never loaded, so it records nothing.
+        NoJvmCase{"jvm.dll beside launchsvc.exe only", JvmLibrary::kOnlyInProgramFolder,
+                  "return-at-once", false},
+        NoJvmCase{"jvm.dll on PATH only", JvmLibrary::kOnlyOnPath, "return-at-once", false},
         NoJvmCase{"create fails", JvmLibrary::kPlain, "create-fails", true}));
 
 TEST(ClassMissingTest, SaysWhichClassIsMissingAndEndsWithZero) {

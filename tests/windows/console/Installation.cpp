@@ -9,7 +9,8 @@ namespace consoletest {
 
 namespace fs = std::filesystem;
 
-Installation::Installation(JvmLibrary theLibrary, const std::string& theStem) : itsFolder(theStem) {
+Installation::Installation(JvmLibrary theLibrary, const fs::path& theStem)
+    : itsLibrary(theLibrary), itsFolder(theStem), itsStrayFolder("launchsvc-console-outside") {
   const fs::path& root = Root();
   fs::create_directories(root / "bin");
   fs::create_directories(root / "config");
@@ -31,12 +32,18 @@ Installation::Installation(JvmLibrary theLibrary, const std::string& theStem) : 
       fs::copy_file(windowstest::DoubleWithRuntimePath(), jvm);
       break;
     case JvmLibrary::kWithoutCreate: fs::copy_file(windowstest::WithoutCreatePath(), jvm); break;
+    case JvmLibrary::kOnlyInProgramFolder:
+      fs::copy_file(windowstest::PlainDoublePath(), root / "bin" / "jvm.dll");
+      break;
+    case JvmLibrary::kOnlyOnPath:
+      fs::copy_file(windowstest::PlainDoublePath(), StrayFolder() / "jvm.dll");
+      break;
   }
 }
 
 fs::path Installation::Executable() const { return Root() / "bin" / "launchsvc.exe"; }
 
-fs::path Installation::RecordFile() const { return Root() / "double-record.txt"; }
+fs::path Installation::RecordFile() const { return StrayFolder() / "double-record.txt"; }
 
 fs::path Installation::RuntimeDll() const {
   return Root() / "privatejre" / "bin" / "jvmdouble_runtime.dll";
@@ -46,6 +53,10 @@ std::string Installation::ExecutableText() const { return windowstest::AnsiPath(
 
 std::string Installation::DefaultPropertiesPath() const {
   return ExecutableText() + "\\..\\..\\config\\TalvikViewerLaunchService.properties";
+}
+
+std::wstring Installation::DefaultPropertiesPathWide() const {
+  return Executable().wstring() + L"\\..\\..\\config\\TalvikViewerLaunchService.properties";
 }
 
 std::string Installation::ClassPathOption() const {

@@ -5,7 +5,9 @@
 //   privatejre\bin\server\jvm.dll                  the JVM double (or a library
 //                                                  without its entry point), if any
 //   privatejre\bin\jvmdouble_runtime.dll           with the with-runtime double
-// and what launchsvc derives from the path of its executable there.
+// and what launchsvc derives from the path of its executable there. A
+// double outside privatejre (beside launchsvc.exe, or in a folder that the
+// run puts on PATH) is one that a search by name would find.
 #ifndef LAUNCHSVC_TESTS_WINDOWS_CONSOLE_INSTALLATION_H
 #define LAUNCHSVC_TESTS_WINDOWS_CONSOLE_INSTALLATION_H
 
@@ -17,21 +19,27 @@
 namespace consoletest {
 
 enum class JvmLibrary {
-  kNone,                // no jvm.dll at all
-  kPlain,               // the double
-  kWithRuntime,         // the double that imports jvmdouble_runtime.dll
-  kWithRuntimeMissing,  // that double without its runtime DLL
-  kWithoutCreate,       // a jvm.dll without JNI_CreateJavaVM
+  kNone,                 // no jvm.dll at all
+  kPlain,                // the double
+  kWithRuntime,          // the double that imports jvmdouble_runtime.dll
+  kWithRuntimeMissing,   // that double without its runtime DLL
+  kWithoutCreate,        // a jvm.dll without JNI_CreateJavaVM
+  kOnlyInProgramFolder,  // none in privatejre; the double in bin beside launchsvc.exe
+  kOnlyOnPath,           // none in privatejre; the double in StrayFolder(), on the run's PATH
 };
 
 class Installation {
  public:
-  // theStem names the root folder and may hold blanks.
-  Installation(JvmLibrary theLibrary, const std::string& theStem);
+  // theStem names the root folder and may hold blanks and any character.
+  Installation(JvmLibrary theLibrary, const std::filesystem::path& theStem);
 
+  JvmLibrary Library() const { return itsLibrary; }
   const std::filesystem::path& Root() const { return itsFolder.Path(); }
+  // A folder outside the layout, its name in ASCII: it holds the double's
+  // record, and the double of kOnlyOnPath.
+  std::filesystem::path StrayFolder() const { return itsStrayFolder.Path(); }
   std::filesystem::path Executable() const;
-  // Where the test has the double write its record (outside the layout).
+  // Where the test has the double write its record (in StrayFolder()).
   std::filesystem::path RecordFile() const;
   std::filesystem::path RuntimeDll() const;
 
@@ -40,9 +48,13 @@ class Installation {
   std::string ExecutableText() const;
   std::string DefaultPropertiesPath() const;
   std::string ClassPathOption() const;
+  // In UTF-16, as the path reaches main.
+  std::wstring DefaultPropertiesPathWide() const;
 
  private:
+  JvmLibrary itsLibrary;
   windowstest::TemporaryFolder itsFolder;
+  windowstest::TemporaryFolder itsStrayFolder;
 };
 
 }  // namespace consoletest

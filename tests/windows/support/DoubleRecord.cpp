@@ -1,5 +1,7 @@
 #include "DoubleRecord.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <fstream>
 
@@ -43,6 +45,24 @@ std::string Utf8FromLatin1(const std::string& theBytes) {
     }
   }
   return text;
+}
+
+std::string Utf8FromWide(const std::wstring& theText) {
+  if (theText.empty()) return {};
+  int length = static_cast<int>(theText.size());
+  int size = WideCharToMultiByte(CP_UTF8, 0, theText.data(), length, nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, theText.data(), length, text.data(), size, nullptr, nullptr);
+  return text;
+}
+
+std::string Utf8FromAnsi(const std::string& theText) {
+  if (theText.empty()) return {};
+  int length = static_cast<int>(theText.size());
+  int size = MultiByteToWideChar(CP_ACP, 0, theText.data(), length, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, theText.data(), length, wide.data(), size);
+  return Utf8FromWide(wide);
 }
 
 }  // namespace windowstest

@@ -28,6 +28,11 @@ std::string Show(const RecordLines& theLines);
 // as main receives a Latin-1 argument.
 std::string Utf8FromLatin1(const std::string& theBytes);
 
+// The UTF-8 form of UTF-16 text, and of text of the ANSI code page, as main
+// receives an argument converted from that code page.
+std::string Utf8FromWide(const std::wstring& theText);
+std::string Utf8FromAnsi(const std::string& theText);
+
 }  // namespace windowstest
 
 #endif

@@ -10,18 +10,18 @@ namespace windowstest {
 
 namespace fs = std::filesystem;
 
-TemporaryFolder::TemporaryFolder(const std::string& theStem) {
+TemporaryFolder::TemporaryFolder(const fs::path& theStem) {
   static std::atomic<int> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path candidate =
-        fs::temp_directory_path() /
-        (theStem + "-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++));
+    fs::path candidate = fs::temp_directory_path() /
+                         (theStem.wstring() + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                          std::to_wstring(counter++));
     if (fs::create_directory(candidate)) {
       itsPath = candidate;
       return;
     }
   }
-  throw std::runtime_error("no fresh temporary folder for " + theStem);
+  throw std::runtime_error("no fresh temporary folder for " + AnsiPath(theStem));
 }
 
 TemporaryFolder::~TemporaryFolder() {

@@ -10,8 +10,9 @@ namespace windowstest {
 
 class TemporaryFolder {
  public:
-  // Named "<stem>-<process id>-<number>"; the stem may hold blanks.
-  explicit TemporaryFolder(const std::string& theStem);
+  // Named "<stem>-<process id>-<number>"; the stem may hold blanks and any
+  // character of Unicode (give it as a path so, not as ANSI text).
+  explicit TemporaryFolder(const std::filesystem::path& theStem);
   ~TemporaryFolder();
   TemporaryFolder(const TemporaryFolder&) = delete;
   TemporaryFolder& operator=(const TemporaryFolder&) = delete;

@@ -47,7 +47,9 @@ void LayOutRuntime(const fs::path& theRoot, const PrivateRuntime& theRuntime) {
 
 }  // namespace
 
-Installation::Installation(Jar theJar, PrivateRuntime theRuntime) : itsRoot(MakeTemporaryFolder()) {
+Installation::Installation(Jar theJar, PrivateRuntime theRuntime, const std::string& theFolderName)
+    : itsTemporaryFolder(MakeTemporaryFolder()),
+      itsRoot(theFolderName.empty() ? itsTemporaryFolder : itsTemporaryFolder / theFolderName) {
   try {
     fs::create_directories(itsRoot / "bin");
     fs::create_directories(itsRoot / "config");
@@ -59,14 +61,14 @@ Installation::Installation(Jar theJar, PrivateRuntime theRuntime) : itsRoot(Make
     LayOutRuntime(itsRoot, theRuntime);
   } catch (...) {
     std::error_code ignored;
-    fs::remove_all(itsRoot, ignored);
+    fs::remove_all(itsTemporaryFolder, ignored);
     throw;
   }
 }
 
 Installation::~Installation() {
   std::error_code ignored;
-  fs::remove_all(itsRoot, ignored);
+  fs::remove_all(itsTemporaryFolder, ignored);
 }
 
 std::string Installation::ClassPath() const {

@@ -1,5 +1,5 @@
-// A launchsvc installation of its own in a fresh temporary folder, removed
-// with the object:
+// A launchsvc installation of its own in a fresh temporary folder (or in a
+// folder of a given name inside it), removed with the object:
 //   bin/launchsvc, bin/libwinstandin.so   copies of the built ones (the
 //                                         program finds its root through its
 //                                         own path, so no symbolic link)
@@ -21,7 +21,7 @@ namespace scenarios {
 struct PrivateRuntime {
   enum class Kind {
     kJdk,      // a symbolic link to the build's JDK
-    kNone,     // missing: the host stand-in then loads the build's JDK
+    kNone,     // missing: no JVM to run
     kFakeJvm,  // privatejre/lib/server/libjvm.so is a fake
     // privatejre/lib/server/libjvm.so is no library at all, so it cannot be
     // loaded; being found first, it is the only one tried.
@@ -38,7 +38,10 @@ struct PrivateRuntime {
 
 class Installation {
  public:
-  explicit Installation(Jar theJar, PrivateRuntime theRuntime = PrivateRuntime::Jdk());
+  // theFolderName, when not empty, is the root's own name (bytes as the
+  // file system keeps them), in a fresh temporary folder.
+  explicit Installation(Jar theJar, PrivateRuntime theRuntime = PrivateRuntime::Jdk(),
+                        const std::string& theFolderName = {});
   ~Installation();
   Installation(const Installation&) = delete;
   Installation& operator=(const Installation&) = delete;
@@ -56,6 +59,7 @@ class Installation {
   std::filesystem::path RecordFile() const { return itsRoot / "scenario-record.txt"; }
 
  private:
+  std::filesystem::path itsTemporaryFolder;
   std::filesystem::path itsRoot;
 };
 

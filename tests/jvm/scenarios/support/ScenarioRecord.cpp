@@ -36,16 +36,41 @@ std::string ScenarioRecord::Text() const {
   return text.empty() ? "  (nothing recorded)\n" : text;
 }
 
+namespace {
+
+void AppendEscaped(std::string& theEscaped, unsigned theUnit) {
+  if (theUnit >= 0x20 && theUnit < 0x7F && theUnit != '\\') {
+    theEscaped += static_cast<char>(theUnit);
+  } else {
+    char unit[8];
+    std::snprintf(unit, sizeof unit, "\\u%04x", theUnit);
+    theEscaped += unit;
+  }
+}
+
+}  // namespace
+
 std::string EscapedLatin1(const std::string& theBytes) {
   std::string escaped;
-  for (char c : theBytes) {
-    auto code = static_cast<unsigned char>(c);
-    if (code >= 0x20 && code < 0x7F && code != '\\') {
-      escaped += c;
+  for (char c : theBytes) AppendEscaped(escaped, static_cast<unsigned char>(c));
+  return escaped;
+}
+
+// Well-formed UTF-8 only: the texts are the test's own.
+std::string EscapedUtf8(const std::string& theText) {
+  std::string escaped;
+  for (std::size_t i = 0; i < theText.size();) {
+    auto lead = static_cast<unsigned char>(theText[i++]);
+    int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+    unsigned code = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int k = 0; k < extra && i < theText.size(); ++k) {
+      code = (code << 6) | (static_cast<unsigned char>(theText[i++]) & 0x3F);
+    }
+    if (code >= 0x10000) {
+      AppendEscaped(escaped, 0xD800 + ((code - 0x10000) >> 10));
+      AppendEscaped(escaped, 0xDC00 + ((code - 0x10000) & 0x3FF));
     } else {
-      char unit[8];
-      std::snprintf(unit, sizeof unit, "\\u%04x", code);
-      escaped += unit;
+      AppendEscaped(escaped, code);
     }
   }
   return escaped;

@@ -30,6 +30,10 @@ class ScenarioRecord {
 // backslash as it is, every other char as \uXXXX.
 std::string EscapedLatin1(const std::string& theBytes);
 
+// The same escape of the string whose chars are theText read as UTF-8, as
+// main receives a path of the host's ANSI code page.
+std::string EscapedUtf8(const std::string& theText);
+
 }  // namespace scenarios
 
 #endif

@@ -1,0 +1,47 @@
+// Whether the paths the JVM is given can be handed to it as they stand: the
+// class path and the default properties path are built from the
+// executable's own path, and the JVM and the Java application read them as
+// text of the ANSI code page.
+#ifndef LAUNCHSVC_JAVAHOST_JVMPATHS_H
+#define LAUNCHSVC_JAVAHOST_JVMPATHS_H
+
+#include <windows.h>
+
+#include <string>
+
+class Logger;
+
+using WideText = std::basic_string<WCHAR>;
+
+// What keeps the executable's path from being handed to the JVM.
+enum class PathFault {
+  kNone,
+  // It holds characters the ANSI code page cannot represent: its ANSI form
+  // names another file, or none.
+  kOutsideCodePage,
+  // It holds the separator of the JVM's class path, which would cut the
+  // class path's entries apart.
+  kClassPathSeparator,
+};
+
+// theAnsi is the executable's path as the ANSI functions give it, theWide
+// the same path as the wide functions give it; an empty theWide (not known)
+// leaves the ANSI form to be judged alone.
+PathFault FindExecutablePathFault(const std::string& theAnsi, const WideText& theWide,
+                                  char theClassPathSeparator);
+
+// Whether every byte of theText belongs to a character of the ANSI code
+// page.
+bool IsAnsiText(const std::string& theText);
+
+// The running executable's path as the wide functions give it; empty when
+// the system cannot give it.
+WideText GetExecutablePathWide();
+
+// Judges the executable's path and thePropertiesPath before a JVM is made
+// of them. 1 when both can be handed on; 0 after one ERROR line in theLog
+// that says what is wrong with which path, and the same sentence on
+// standard error.
+int CheckJvmPaths(Logger& theLog, const char* thePropertiesPath);
+
+#endif
