@@ -271,8 +271,9 @@ TEST_F(WindowMessageStandinTest, EverySendIsLoggedWithItsFlagsAndTimeOut) {
   HWND window = st::CreateTestWindow(Recording());
   SendMessageTimeoutA(window, WM_USER, 3, 4, SMTO_ABORTIFHUNG | SMTO_BLOCK, 1234, nullptr);
   SendMessageA(window, WM_USER + 1, 0, 0);
+  SendMessageW(window, WM_USER + 2, 0, 0);
   auto calls = st::SendCalls();
-  ASSERT_EQ(calls.size(), 2u);
+  ASSERT_EQ(calls.size(), 3u);
   EXPECT_EQ(calls[0].window, window);
   EXPECT_EQ(calls[0].message, static_cast<UINT>(WM_USER));
   EXPECT_EQ(calls[0].wParam, 3u);
@@ -281,8 +282,13 @@ TEST_F(WindowMessageStandinTest, EverySendIsLoggedWithItsFlagsAndTimeOut) {
   EXPECT_EQ(calls[0].flags, static_cast<UINT>(SMTO_ABORTIFHUNG | SMTO_BLOCK));
   EXPECT_EQ(calls[0].timeout, 1234u);
   EXPECT_FALSE(calls[0].wantsResult);
+  EXPECT_FALSE(calls[0].unicode);
   EXPECT_FALSE(calls[1].timed);
   EXPECT_EQ(calls[1].message, static_cast<UINT>(WM_USER + 1));
+  EXPECT_FALSE(calls[1].unicode);
+  EXPECT_FALSE(calls[2].timed);
+  EXPECT_EQ(calls[2].message, static_cast<UINT>(WM_USER + 2));
+  EXPECT_TRUE(calls[2].unicode);
   DestroyWindow(window);
 }
 

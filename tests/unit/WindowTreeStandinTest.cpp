@@ -81,10 +81,18 @@ TEST_F(WindowTreeStandinTest, UnknownHandlesFailWithInvalidWindowHandle) {
          char text[8] = "x";
          return GetWindowTextA(unknown, text, sizeof text) == 0 && text[0] == '\0';
        }},
+      {"InternalGetWindowText",
+       [&] {
+         WCHAR text[8] = u"x";
+         return InternalGetWindowText(unknown, text, 8) == 0 && text[0] == u'\0';
+       }},
       {"DestroyWindow", [&] { return DestroyWindow(unknown) == FALSE; }},
       {"GetWindowLongPtrA", [&] { return GetWindowLongPtrA(unknown, GWLP_WNDPROC) == 0; }},
+      {"GetWindowLongPtrW", [&] { return GetWindowLongPtrW(unknown, GWLP_WNDPROC) == 0; }},
       {"SetWindowLongPtrA", [&] { return SetWindowLongPtrA(unknown, GWLP_USERDATA, 1) == 0; }},
+      {"SetWindowLongPtrW", [&] { return SetWindowLongPtrW(unknown, GWLP_WNDPROC, 1) == 0; }},
       {"SendMessageA", [&] { return SendMessageA(unknown, WM_USER, 0, 0) == 0; }},
+      {"SendMessageW", [&] { return SendMessageW(unknown, WM_USER, 0, 0) == 0; }},
       {"SendMessageTimeoutA",
        [&] {
          DWORD_PTR result = 77;

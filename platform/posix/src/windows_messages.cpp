@@ -5,6 +5,7 @@
 
 #include "windows_records.h"
 #include "windows_state.h"
+#include "windows_translation.h"
 
 namespace standin::windows {
 
@@ -43,13 +44,11 @@ void RunOneSent(std::unique_lock<std::mutex>& lock, ThreadQueue& queue) {
   message->state = SentMessage::State::kRunning;
   queue.lastCheck = Clock::now();
   Window* window = system.Find(message->window);
-  WNDPROC procedure = window != nullptr ? window->procedure : nullptr;
+  Procedure procedure = window != nullptr ? window->procedure : Procedure{};
 
   lock.unlock();
-  LRESULT result = 0;
-  if (procedure != nullptr) {
-    result = procedure(message->window, message->message, message->wParam, message->lParam);
-  }
+  LRESULT result = CallProcedure(procedure, message->unicode, message->window, message->message,
+                                 message->wParam, message->lParam);
   lock.lock();
 
   message->reachedWindow = window != nullptr;
@@ -60,7 +59,7 @@ void RunOneSent(std::unique_lock<std::mutex>& lock, ThreadQueue& queue) {
 }
 
 SendOutcome Deliver(HWND handle, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
-                    std::optional<DWORD> timeout) {
+                    std::optional<DWORD> timeout, bool unicode) {
   WindowSystem& system = TheWindowSystem();
   std::shared_ptr<ThreadQueue> self = CurrentQueue();
   std::unique_lock<std::mutex> lock(system.mutex);
@@ -68,11 +67,11 @@ SendOutcome Deliver(HWND handle, UINT message, WPARAM wParam, LPARAM lParam, UIN
   if (window == nullptr) return Failed(ERROR_INVALID_WINDOW_HANDLE);
 
   if (window->owner == self) {
-    WNDPROC procedure = window->procedure;
+    Procedure procedure = window->procedure;
     lock.unlock();
     SendOutcome outcome;
     outcome.delivered = true;
-    if (procedure != nullptr) outcome.result = procedure(handle, message, wParam, lParam);
+    outcome.result = CallProcedure(procedure, unicode, handle, message, wParam, lParam);
     return outcome;
   }
 
@@ -86,6 +85,7 @@ SendOutcome Deliver(HWND handle, UINT message, WPARAM wParam, LPARAM lParam, UIN
   sent->message = message;
   sent->wParam = wParam;
   sent->lParam = lParam;
+  sent->unicode = unicode;
   sent->sender = self;
   CopyData(*sent);
   owner->sent.push_back(sent);
@@ -144,14 +144,26 @@ extern "C" LRESULT WINAPI SendMessageTimeoutA(HWND hWnd, UINT Msg, WPARAM wParam
   return TRUE;
 }
 
-extern "C" LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
-  standin::windows::RecordSendCall({hWnd, Msg, wParam, lParam, false, 0, 0, true});
-  SendOutcome outcome = Deliver(hWnd, Msg, wParam, lParam, SMTO_NORMAL, std::nullopt);
+namespace {
+
+LRESULT Send(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, bool unicode) {
+  standin::windows::RecordSendCall({hWnd, Msg, wParam, lParam, false, 0, 0, true, unicode});
+  SendOutcome outcome = Deliver(hWnd, Msg, wParam, lParam, SMTO_NORMAL, std::nullopt, unicode);
   if (!outcome.delivered) {
     SetLastError(outcome.error);
     return 0;
   }
   return outcome.result;
+}
+
+}  // namespace
+
+extern "C" LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  return Send(hWnd, Msg, wParam, lParam, false);
+}
+
+extern "C" LRESULT WINAPI SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  return Send(hWnd, Msg, wParam, lParam, true);
 }
 
 namespace standin::testing {

@@ -1,6 +1,7 @@
 // The recording window procedure and the log of send calls.
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "windows_records.h"
 #include "windows_state.h"
@@ -28,7 +29,10 @@ void RecordSendCall(const SendCall& call) {
 
 namespace standin::testing {
 
-LRESULT CALLBACK RecordingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+// Records the message; the result set for the window, if one is.
+std::optional<LRESULT> Record(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   RecordedMessage record;
   record.window = window;
   record.message = message;
@@ -43,13 +47,23 @@ LRESULT CALLBACK RecordingWindowProc(HWND window, UINT message, WPARAM wParam, L
     if (data->lpData != nullptr)
       record.data.assign(static_cast<const char*>(data->lpData), data->cbData);
   }
-  {
-    std::lock_guard<std::mutex> lock(recordsMutex);
-    recorded.push_back(record);
-    auto it = results.find(window);
-    if (it != results.end()) return it->second;
-  }
-  return DefWindowProcA(window, message, wParam, lParam);
+  std::lock_guard<std::mutex> lock(recordsMutex);
+  recorded.push_back(record);
+  auto it = results.find(window);
+  if (it != results.end()) return it->second;
+  return std::nullopt;
+}
+
+}  // namespace
+
+LRESULT CALLBACK RecordingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  std::optional<LRESULT> result = Record(window, message, wParam, lParam);
+  return result ? *result : DefWindowProcA(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK RecordingWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  std::optional<LRESULT> result = Record(window, message, wParam, lParam);
+  return result ? *result : DefWindowProcW(window, message, wParam, lParam);
 }
 
 std::vector<RecordedMessage> RecordedMessages(HWND window) {

@@ -39,12 +39,19 @@ struct ThreadQueue {
   bool ended = false;
 };
 
+// A window procedure and the character set it takes its messages in.
+struct Procedure {
+  WNDPROC function = nullptr;
+  bool unicode = false;
+};
+
 struct Window {
   HWND handle = nullptr;
-  std::string title;
+  std::string title;  // in the ANSI code page (UTF-8)
   HWND parent = nullptr;
   std::vector<HWND> children;  // z order, top first
-  WNDPROC procedure = nullptr;
+  // Its character set is the window's (IsWindowUnicode).
+  Procedure procedure;
   LONG_PTR userData = 0;
   bool otherProcess = false;
   bool destroying = false;
@@ -59,6 +66,7 @@ struct SentMessage {
   UINT message = 0;
   WPARAM wParam = 0;
   LPARAM lParam = 0;
+  bool unicode = false;  // sent with a W function
   // WM_COPYDATA: the receiver gets its own copy of the data, as a receiver
   // in another process does.
   COPYDATASTRUCT copy{};
@@ -78,6 +86,10 @@ struct WindowSystem {
   std::vector<HWND> topLevel;  // z order, top first
   std::uintptr_t nextHandle = 0x10010;
   Clock::duration hungThreshold = std::chrono::milliseconds(5000);
+  // The procedures the functions of one character set have handed out as
+  // handles, a handle's number being its place here. Kept for the life of
+  // the process, as the system keeps them.
+  std::vector<Procedure> procedureHandles;
 
   Window* Find(HWND handle);
   // The list a window sits in: its parent's children, or the top level.
@@ -97,11 +109,12 @@ struct SendOutcome {
   LRESULT result = 0;
 };
 
-// Sends a message and waits for its answer: the procedure runs at once on
-// the window's own thread, otherwise the owner runs it when it looks at its
-// queue. No time-out when timeout is empty.
+// Sends a message, given in one character set (unicode: by a W function),
+// and waits for its answer: the procedure runs at once on the window's own
+// thread, otherwise the owner runs it when it looks at its queue. No
+// time-out when timeout is empty.
 SendOutcome Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
-                    std::optional<DWORD> timeout);
+                    std::optional<DWORD> timeout, bool unicode = false);
 
 // Runs the oldest message sent to the queue's thread; the lock is released
 // while the procedure runs. The queue must have one.

@@ -5,6 +5,7 @@
 
 #include "standin_testing.h"
 #include "windows_state.h"
+#include "windows_translation.h"
 
 namespace {
 
@@ -82,7 +83,8 @@ HWND CreateTestWindow(const WindowOptions& options) {
   window.handle = handle;
   window.title = options.title;
   window.parent = options.parent;
-  window.procedure = options.procedure != nullptr ? options.procedure : DefWindowProcA;
+  WNDPROC standard = options.unicode ? DefWindowProcW : DefWindowProcA;
+  window.procedure = {options.procedure != nullptr ? options.procedure : standard, options.unicode};
   window.otherProcess = options.otherProcess;
   window.owner = self;
   system.Siblings(window).push_back(handle);
@@ -145,6 +147,28 @@ extern "C" int WINAPI GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount) {
     return 0;
   }
   return static_cast<int>(outcome.result);
+}
+
+// The window's own text, of whichever process, without a message.
+extern "C" int WINAPI InternalGetWindowText(HWND hWnd, LPWSTR pString, int cchMaxCount) {
+  if (pString != nullptr && cchMaxCount > 0) pString[0] = u'\0';
+  std::string title;
+  {
+    WindowSystem& system = TheWindowSystem();
+    std::lock_guard<std::mutex> lock(system.mutex);
+    Window* window = system.Find(hWnd);
+    if (window == nullptr) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return 0;
+    }
+    title = window->title;
+  }
+  if (pString == nullptr || cchMaxCount <= 0) return 0;
+  std::u16string units = standin::windows::AnsiToUnicode(title.data(), title.size());
+  std::size_t n = std::min(units.size(), static_cast<std::size_t>(cchMaxCount - 1));
+  units.copy(pString, n);
+  pString[n] = u'\0';
+  return static_cast<int>(n);
 }
 
 extern "C" BOOL WINAPI IsWindow(HWND hWnd) {

@@ -1,6 +1,7 @@
 // Test API of the stand-in's window system: windows with titles, parents,
-// procedures and owner threads, the owner threads' message pumps, and a
-// procedure that records what reaches a window. Part of standin_testing.h.
+// procedures, character sets and owner threads, the owner threads' message
+// pumps, and a procedure that records what reaches a window. Part of
+// standin_testing.h.
 #ifndef LAUNCHSVC_STANDIN_WINDOWS_TESTING_H
 #define LAUNCHSVC_STANDIN_WINDOWS_TESTING_H
 
@@ -17,9 +18,14 @@ namespace standin::testing {
 // A window to create. It is owned by the thread that creates it: messages
 // other threads send to it wait until that thread looks at its queue.
 struct WindowOptions {
-  std::string title;
+  std::string title;            // in the ANSI code page (UTF-8)
   HWND parent = nullptr;        // a new child goes below its existing siblings
-  WNDPROC procedure = nullptr;  // DefWindowProcA when null
+  WNDPROC procedure = nullptr;  // DefWindowProcA (DefWindowProcW) when null
+  // A Unicode window, as one of a class registered with RegisterClassW: its
+  // procedure takes its messages in UTF-16, and text-bearing ones sent with
+  // the A functions are translated for it (and the other way round for an
+  // ANSI window), as SetWindowLongPtrA or W make a window ANSI or Unicode.
+  bool unicode = false;
   // A window of another process: its title is read without a message, its
   // procedure can be neither read nor replaced (ERROR_ACCESS_DENIED), and
   // WM_COPYDATA reaches it as a copy of the data.
@@ -80,8 +86,10 @@ class WindowThread {
 void BeforeNextProcedureChange(HWND window, std::function<void()> action);
 
 // A window procedure that records every message and answers the result
-// set for its window, or DefWindowProcA's answer when none is set.
+// set for its window, or DefWindowProcA's answer when none is set; the W
+// one is a Unicode window's, answering with DefWindowProcW.
 LRESULT CALLBACK RecordingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK RecordingWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 struct RecordedMessage {
   HWND window = nullptr;
@@ -102,7 +110,7 @@ std::vector<RecordedMessage> RecordedMessages(HWND window);
 std::vector<RecordedMessage> AllRecordedMessages();
 void SetRecordingResult(HWND window, LRESULT result);
 
-// Every call of SendMessageTimeoutA and SendMessageA, in order.
+// Every call of SendMessageTimeoutA, SendMessageA and SendMessageW, in order.
 struct SendCall {
   HWND window;
   UINT message;
@@ -111,7 +119,8 @@ struct SendCall {
   bool timed;  // SendMessageTimeoutA, with the flags and time-out below
   UINT flags;
   UINT timeout;
-  bool wantsResult;  // a result pointer was given
+  bool wantsResult;      // a result pointer was given
+  bool unicode = false;  // SendMessageW
 };
 std::vector<SendCall> SendCalls();
 

@@ -24,10 +24,11 @@ void LumbrixTest::TearDown() {
   JvmTest::TearDown();
 }
 
-HWND LumbrixTest::MakeViewerWindow(const std::string& theTitle) {
+HWND LumbrixTest::MakeViewerWindow(const std::string& theTitle, bool theUnicode) {
   st::WindowOptions options;
   options.title = theTitle;
-  options.procedure = st::RecordingWindowProc;
+  options.procedure = theUnicode ? st::RecordingWindowProcW : st::RecordingWindowProc;
+  options.unicode = theUnicode;
   HWND window = st::CreateTestWindow(options);
   EXPECT_NE(window, nullptr);
   itsViewerWindows.push_back(window);
@@ -64,7 +65,9 @@ bool LumbrixTest::SendCopyData(HWND theWindow, ULONG_PTR theCode, const char* th
 }
 
 WNDPROC LumbrixTest::ProcedureOf(HWND theWindow) {
-  return reinterpret_cast<WNDPROC>(GetWindowLongPtrA(theWindow, GWLP_WNDPROC));
+  LONG_PTR procedure = IsWindowUnicode(theWindow) ? GetWindowLongPtrW(theWindow, GWLP_WNDPROC)
+                                                  : GetWindowLongPtrA(theWindow, GWLP_WNDPROC);
+  return reinterpret_cast<WNDPROC>(procedure);
 }
 
 std::string LumbrixTest::ProcedureModule(HWND theWindow) {

@@ -26,8 +26,9 @@ class LumbrixTest : public JvmTest {
   void SetUp() override;
   void TearDown() override;
 
-  // A viewer window with the recording procedure, owned by the test's thread.
-  HWND MakeViewerWindow(const std::string& theTitle = "viewer canvas");
+  // A viewer window with the recording procedure, owned by the test's
+  // thread: an ANSI one, or a Unicode one (with RecordingWindowProcW).
+  HWND MakeViewerWindow(const std::string& theTitle = "viewer canvas", bool theUnicode = false);
   // A new canvas whose native window is theWindow.
   jobject CanvasOf(HWND theWindow);
   // A window of the 3D application, with the recording procedure.
@@ -41,6 +42,8 @@ class LumbrixTest : public JvmTest {
                            DWORD_PTR* theResult = nullptr);
   // The shared object the window's procedure lives in.
   static std::string ProcedureModule(HWND theWindow);
+  // The window's procedure, read with the functions of its character set
+  // (the others give a handle for a procedure of the other set).
   static WNDPROC ProcedureOf(HWND theWindow);
   static bool IsSubclassed(HWND theWindow);
 

@@ -17,6 +17,7 @@ typedef LRESULT(CALLBACK* WNDPROC)(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lP
 #define WM_GETTEXTLENGTH 0x000E
 #define WM_COPYDATA 0x004A
 #define WM_NCDESTROY 0x0082
+#define WM_CHAR 0x0102
 #define WM_USER 0x0400
 
 // GetWindow relations.
@@ -46,20 +47,30 @@ typedef struct tagCOPYDATASTRUCT {
 
 extern "C" {
 LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+LRESULT WINAPI SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 LRESULT WINAPI SendMessageTimeoutA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, UINT fuFlags,
                                    UINT uTimeout, PDWORD_PTR lpdwResult);
 
 HWND WINAPI GetWindow(HWND hWnd, UINT uCmd);
 HWND WINAPI GetParent(HWND hWnd);
 int WINAPI GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount);
+int WINAPI InternalGetWindowText(HWND hWnd, LPWSTR pString, int cchMaxCount);
 BOOL WINAPI IsWindow(HWND hWnd);
 BOOL WINAPI DestroyWindow(HWND hWnd);
 
+// A window's character set is that of its procedure: set with the A
+// functions it is an ANSI one, with the W functions a Unicode one.
+BOOL WINAPI IsWindowUnicode(HWND hWnd);
 LONG_PTR WINAPI GetWindowLongPtrA(HWND hWnd, int nIndex);
+LONG_PTR WINAPI GetWindowLongPtrW(HWND hWnd, int nIndex);
 LONG_PTR WINAPI SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong);
+LONG_PTR WINAPI SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong);
 LRESULT WINAPI CallWindowProcA(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam,
                                LPARAM lParam);
+LRESULT WINAPI CallWindowProcW(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam,
+                               LPARAM lParam);
 LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 }
 
 #endif

@@ -6,6 +6,7 @@
 
 #include "ListenerRegistry.h"
 #include "WindowDiscovery.h"
+#include "WindowProcedure.h"
 #include "quillon/StringConverter.h"
 
 namespace lumbrix {
@@ -115,9 +116,9 @@ LRESULT CALLBACK ForwardingWndProc(HWND theWindow, UINT theMessage, WPARAM theWP
   if (!registry.Acquire(theWindow, use)) {
     // Unregistered while this message was on its way here: it still goes to
     // the window's own procedure.
-    WNDPROC former = registry.FormerWndProc(theWindow);
-    if (former == nullptr) return 0;
-    LRESULT result = CallWindowProcA(former, theWindow, theMessage, theWParam, theLParam);
+    WindowProcedure former = registry.FormerWndProc(theWindow);
+    if (former.procedure == nullptr) return 0;
+    LRESULT result = CallProcedure(former, theWindow, theMessage, theWParam, theLParam);
     if (theMessage == WM_NCDESTROY) registry.Forget(theWindow);
     return result;
   }
@@ -136,12 +137,12 @@ LRESULT CALLBACK ForwardingWndProc(HWND theWindow, UINT theMessage, WPARAM theWP
     delete[] text;
   }
 
-  LRESULT result = CallWindowProcA(use.previous, theWindow, theMessage, theWParam, theLParam);
+  LRESULT result = CallProcedure(use.previous, theWindow, theMessage, theWParam, theLParam);
 
   // The window's last message: its registration goes with it, so a later
   // window with the same handle can be registered again.
   if (theMessage == WM_NCDESTROY) {
-    WNDPROC previous = nullptr;
+    WindowProcedure previous;
     std::unique_ptr<ListenerRecord> released;
     registry.Remove(theWindow, previous, released);
     registry.Forget(theWindow);
@@ -164,30 +165,36 @@ void Listen(JNIEnv* theEnv, jobject theListener) {
     auto record = std::make_unique<ListenerRecord>();
     theEnv->GetJavaVM(&record->itsJavaVM);
     record->itsWindow = window;
-    record->itsPreviousWndProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
     record->itsListener = theEnv->NewGlobalRef(theListener);
-    if (record->itsPreviousWndProc == ForwardingWndProc || registry.StillChained(window)) {
+    // Subclassed in the window's own character set, so that it keeps it.
+    bool unicode = IsUnicodeWindow(window);
+    WNDPROC current = ReadProcedure(window, unicode);
+    if (current == ForwardingWndProc || registry.StillChained(window)) {
       // Still in the window's chain from an earlier registration, on top or
       // below a procedure installed after it: registering again needs no
       // second subclassing (over a later procedure that calls this one it
       // would make the two call each other for ever), only the procedure
-      // the window had then.
-      record->itsPreviousWndProc = registry.FormerWndProc(window);
-      if (record->itsPreviousWndProc != nullptr) {
+      // the window had then, in the character set of that subclassing (a
+      // later procedure may have changed the window's since).
+      WindowProcedure former = registry.FormerWndProc(window);
+      if (former.procedure != nullptr) {
+        record->itsPreviousWndProc = former.procedure;
+        record->itsUnicode = former.unicode;
         registry.Insert(std::move(record));
         return;
       }
       theEnv->DeleteGlobalRef(record->itsListener);
       return;
     }
+    record->itsPreviousWndProc = current;
+    record->itsUnicode = unicode;
     registry.Insert(std::move(record));
     SetLastError(ERROR_SUCCESS);
-    LONG_PTR previous =
-        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ForwardingWndProc));
+    LONG_PTR previous = InstallProcedure(window, unicode, ForwardingWndProc);
     if (previous == 0 && GetLastError() != ERROR_SUCCESS) {
       // Not subclassed (the window went away, or belongs to another
       // process): nothing to forward, so no registration either.
-      WNDPROC unused = nullptr;
+      WindowProcedure unused;
       registry.Remove(window, unused, released);
       registry.Forget(window);
     } else {
@@ -211,12 +218,13 @@ void Unlisten(JNIEnv* theEnv, jobject theListener) {
     // message in flight still finds it; but only while the forwarding
     // procedure is the window's: one installed after it stays in place and
     // reaches the window's own procedure through the forwarding one.
-    auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
+    // Both in the character set the forwarding procedure was installed with.
+    WNDPROC current = ReadProcedure(window, use.previous.unicode);
     if (current == ForwardingWndProc) {
-      SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(use.previous));
+      InstallProcedure(window, use.previous.unicode, use.previous.procedure);
     }
     registry.SetStillChained(window, current != ForwardingWndProc);
-    WNDPROC previous = nullptr;
+    WindowProcedure previous;
     registry.Remove(window, previous, released);
     last = registry.Release(use.record);
   }

@@ -14,10 +14,8 @@ ListenerRegistry::~ListenerRegistry() {
   // The global references are left to the JVM, which may be gone already.
   for (auto& entry : itsRecords) {
     ListenerRecord& record = *entry.second;
-    auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(record.itsWindow, GWLP_WNDPROC));
-    if (current == ForwardingWndProc) {
-      SetWindowLongPtrA(record.itsWindow, GWLP_WNDPROC,
-                        reinterpret_cast<LONG_PTR>(record.itsPreviousWndProc));
+    if (ReadProcedure(record.itsWindow, record.itsUnicode) == ForwardingWndProc) {
+      InstallProcedure(record.itsWindow, record.itsUnicode, record.itsPreviousWndProc);
     }
   }
 }
@@ -43,14 +41,14 @@ void ListenerRegistry::SetPreviousWndProc(HWND theWindow, WNDPROC thePrevious) {
   if (it != itsRecords.end()) it->second->itsPreviousWndProc = thePrevious;
 }
 
-bool ListenerRegistry::Remove(HWND theWindow, WNDPROC& thePrevious,
+bool ListenerRegistry::Remove(HWND theWindow, WindowProcedure& thePrevious,
                               std::unique_ptr<ListenerRecord>& theReleased) {
   std::lock_guard<std::mutex> lock(itsMutex);
   auto it = itsRecords.find(Key(theWindow));
   if (it == itsRecords.end()) return false;
   std::unique_ptr<ListenerRecord> record = std::move(it->second);
   itsRecords.erase(it);
-  thePrevious = record->itsPreviousWndProc;
+  thePrevious = record->Previous();
   itsFormerWndProcs[Key(theWindow)] = thePrevious;
   if (record->itsUsers == 0) {
     theReleased = std::move(record);
@@ -61,10 +59,10 @@ bool ListenerRegistry::Remove(HWND theWindow, WNDPROC& thePrevious,
   return true;
 }
 
-WNDPROC ListenerRegistry::FormerWndProc(HWND theWindow) {
+WindowProcedure ListenerRegistry::FormerWndProc(HWND theWindow) {
   std::lock_guard<std::mutex> lock(itsMutex);
   auto it = itsFormerWndProcs.find(Key(theWindow));
-  return it != itsFormerWndProcs.end() ? it->second : nullptr;
+  return it != itsFormerWndProcs.end() ? it->second : WindowProcedure{};
 }
 
 void ListenerRegistry::SetStillChained(HWND theWindow, bool theChained) {
@@ -93,7 +91,7 @@ bool ListenerRegistry::Acquire(HWND theWindow, Use& theUse) {
   if (it == itsRecords.end()) return false;
   ++it->second->itsUsers;
   theUse.record = it->second.get();
-  theUse.previous = it->second->itsPreviousWndProc;
+  theUse.previous = it->second->Previous();
   return true;
 }
 

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <set>
 
+#include "WindowProcedure.h"
+
 namespace lumbrix {
 
 inline constexpr ULONG_PTR kNotificationCode = 0x8000 + 3201;       // 35969
@@ -21,7 +23,13 @@ struct ListenerRecord {
   JavaVM* itsJavaVM = nullptr;
   HWND itsWindow = nullptr;
   WNDPROC itsPreviousWndProc = nullptr;
+  // The character set the forwarding procedure was installed with: the
+  // previous procedure is as that set's functions gave it, so they are the
+  // ones to call it and to put it back.
+  bool itsUnicode = false;
   jobject itsListener = nullptr;  // global reference
+
+  WindowProcedure Previous() const { return {itsPreviousWndProc, itsUnicode}; }
 
   // Forwarding calls at work on the record, and whether it has left the
   // registry; the last user of a retired record releases it.
@@ -39,7 +47,7 @@ class ListenerRegistry {
   // What a forwarding call needs, copied under the lock.
   struct Use {
     ListenerRecord* record = nullptr;
-    WNDPROC previous = nullptr;
+    WindowProcedure previous;
   };
 
   ListenerRegistry() = default;
@@ -58,13 +66,15 @@ class ListenerRegistry {
   // Takes the record out of the map: its previous procedure, and the record
   // itself when no forwarding call uses it (the caller then releases it);
   // otherwise the last forwarding call does. False when not registered.
-  bool Remove(HWND theWindow, WNDPROC& thePrevious, std::unique_ptr<ListenerRecord>& theReleased);
+  bool Remove(HWND theWindow, WindowProcedure& thePrevious,
+              std::unique_ptr<ListenerRecord>& theReleased);
 
-  // The procedure a window had before it was last unregistered, for a
-  // message that was already on its way to the forwarding procedure, also
-  // when the window has been registered again since; null when the window
-  // was never unregistered.
-  WNDPROC FormerWndProc(HWND theWindow);
+  // The procedure a window had before it was last unregistered, with the
+  // character set of the forwarding procedure's installation, for a message
+  // that was already on its way to the forwarding procedure, also when the
+  // window has been registered again since; a null procedure when the
+  // window was never unregistered.
+  WindowProcedure FormerWndProc(HWND theWindow);
   // Whether unregistering left the forwarding procedure in the window's
   // chain, below a procedure installed after it; so until unregistering
   // takes it out or the window is forgotten.
@@ -89,7 +99,7 @@ class ListenerRegistry {
   std::mutex itsChangeMutex;
   std::mutex itsMutex;
   std::map<std::uintptr_t, std::unique_ptr<ListenerRecord>> itsRecords;
-  std::map<std::uintptr_t, WNDPROC> itsFormerWndProcs;
+  std::map<std::uintptr_t, WindowProcedure> itsFormerWndProcs;
   std::set<std::uintptr_t> itsStillChained;
 };
 

@@ -28,6 +28,27 @@ class DrawingSurface {
 
 constexpr const char* kApplicationTitle = "Aquarius iNtuition Edition";
 
+// The title's first 255 bytes in the ANSI code page, as
+// GetWindowTextA(window, title, 256) gives them, but read from the window's
+// own text: GetWindowTextA sends WM_GETTEXT to a window of this process and
+// waits, however long its thread takes to answer (for ever when it hangs).
+// Returns the title's length; 0 for none.
+int ReadTitle(HWND theWindow, char (&theTitle)[256]) {
+  theTitle[0] = '\0';
+  WCHAR text[256];
+  // 255 units give at least 255 bytes in any ANSI code page.
+  int units = InternalGetWindowText(theWindow, text, 256);
+  if (units <= 0) return 0;
+  // At most three bytes a unit, in the widest code page.
+  char bytes[256 * 3];
+  int length = WideCharToMultiByte(CP_ACP, 0, text, units, bytes, sizeof bytes, nullptr, nullptr);
+  if (length <= 0) return 0;
+  if (length > 255) length = 255;
+  std::memcpy(theTitle, bytes, static_cast<std::size_t>(length));
+  theTitle[length] = '\0';
+  return length;
+}
+
 }  // namespace
 
 HWND GetComponentWindow(JNIEnv* theEnv, jobject theComponent) {
@@ -57,9 +78,7 @@ HWND FindApplicationWindow(HWND theParent) {
   HWND first = GetWindow(theParent, GW_CHILD);
   for (HWND child = first; child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
     char title[256];
-    int length = GetWindowTextA(child, title, sizeof title);
-    if (length <= 0) continue;
-    title[length < 256 ? length : 255] = '\0';
+    if (ReadTitle(child, title) <= 0) continue;
     if (std::strstr(title, kApplicationTitle) != nullptr) return child;
   }
   return first;

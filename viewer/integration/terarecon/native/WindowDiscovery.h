@@ -11,8 +11,10 @@ namespace lumbrix {
 // any step of it fails.
 HWND GetComponentWindow(JNIEnv* theEnv, jobject theComponent);
 
-// The first direct child of the parent whose title (its first 255 bytes)
-// holds "Aquarius iNtuition Edition"; else the first child; 0 when none.
+// The first direct child of the parent whose title (its first 255 bytes in
+// the ANSI code page) holds "Aquarius iNtuition Edition"; else the first
+// child; 0 when none. Titles are read without a message to any window, so
+// a child whose thread is busy or hung holds nothing up.
 HWND FindApplicationWindow(HWND theParent);
 
 }  // namespace lumbrix
