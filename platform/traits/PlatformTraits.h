@@ -23,12 +23,19 @@ inline constexpr PathStyle kWindowsPathStyle{'\\', ';', false, "..\\..\\privatej
 // so joined paths are folded lexically.
 inline constexpr PathStyle kPosixPathStyle{'/', ':', true, "..\\..\\privatejre\\lib\\server"};
 
+// The line end of the platform's text files, which the log writes itself
+// (its file is written as bytes, with no text-mode translation).
+inline constexpr const char kWindowsLineEnd[] = "\r\n";
+inline constexpr const char kPosixLineEnd[] = "\n";
+
 #ifdef _WIN32
 inline constexpr PathStyle kNativePathStyle = kWindowsPathStyle;
+inline constexpr const char* kTextLineEnd = kWindowsLineEnd;
 inline constexpr const char* kJvmLibraryName = "jvm.dll";
 inline void LocalTime(std::time_t when, std::tm& local) { localtime_s(&local, &when); }
 #else
 inline constexpr PathStyle kNativePathStyle = kPosixPathStyle;
+inline constexpr const char* kTextLineEnd = kPosixLineEnd;
 inline constexpr const char* kJvmLibraryName = "libjvm.so";
 inline void LocalTime(std::time_t when, std::tm& local) { localtime_r(&when, &local); }
 #endif
