@@ -255,6 +255,10 @@ struct EscapeCase {
   std::string stored;
 };
 
+void PrintTo(const EscapeCase& theCase, std::ostream* theStream) {
+  *theStream << ::testing::PrintToString(theCase.piece);
+}
+
 class LoggerEscapeTest : public LoggerTest, public ::testing::WithParamInterface<EscapeCase> {};
 
 TEST_P(LoggerEscapeTest, ControlBytesOfAPieceAreWrittenEscaped) {
