@@ -1,5 +1,6 @@
 #include "LogFile.h"
 
+#include <PlatformTraits.h>
 #include <windows.h>
 
 #include <limits>
@@ -53,13 +54,12 @@ LogFile::~LogFile() {
 
 bool LogFile::IsOpen() const { return itsHandle != INVALID_HANDLE_VALUE; }
 
-// A write through an append-only handle finds the end of the file and
-// writes there in one step on Windows and on POSIX. Emulations that find
-// the end and then write there in two steps (Wine's) let another process's
-// write land between the two, and one line overwrites the other. The lock
-// around the write, which every writer of the log takes, keeps the two
-// steps together there; where it cannot be had, the write goes ahead
-// without it.
+// One write through the append-only handle puts the bytes at the end of
+// the file as it is at that moment; where the platform does not promise
+// that this happens in one step whatever other processes append
+// (platform::kAppendsAreAtomic), the write is made holding the lock that
+// every writer of the log takes for its writes. A lock that cannot be had
+// does not stop the write.
 //
 // The count is what the system reports as stored, failed write or not: a
 // write that fails part of the way through has still stored its first bytes.
@@ -68,7 +68,8 @@ std::size_t LogFile::Append(const char* theBytes, std::size_t theCount) {
   KeptLastError kept;
   OVERLAPPED lockedByte{};
   SetLockedByte(lockedByte);
-  bool locked = LockFileEx(itsHandle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &lockedByte) != 0;
+  bool locked = !platform::kAppendsAreAtomic &&
+                LockFileEx(itsHandle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &lockedByte) != 0;
   DWORD written = 0;
   WriteFile(itsHandle, theBytes, static_cast<DWORD>(theCount), &written, nullptr);
   if (locked) UnlockFileEx(itsHandle, 0, 1, 0, &lockedByte);

@@ -2,6 +2,7 @@
 
 #include <PlatformTraits.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -12,6 +13,27 @@
 namespace {
 
 constexpr std::size_t kLineEndLength = std::char_traits<char>::length(platform::kTextLineEnd);
+
+inline bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+
+// Whether any of the bytes is a control byte, looked for eight bytes at a
+// time: (w - 0x20...) & ~w & 0x80... is not zero exactly when a byte of w
+// is below 0x20, and the same test of w ^ 0x7F7F... below 0x01 finds 0x7F.
+bool HasControlByte(const unsigned char* bytes, std::size_t count) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    std::uint64_t deletes = word ^ (kOnes * 0x7F);
+    if ((((word - kOnes * 0x20) & ~word) | ((deletes - kOnes) & ~deletes)) & kHighBits) return true;
+  }
+  for (; i < count; ++i) {
+    if (IsControl(bytes[i])) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -52,30 +74,40 @@ struct Logger::LineState {
     length += count;
   }
 
-  // Adds the text with its control bytes escaped; runs of other bytes are
-  // copied as they are.
+  // Adds the text with its control bytes escaped. Most texts have none and
+  // are copied in one piece; in the others the runs of bytes between
+  // control bytes are.
   void AddEscaped(const char* text) {
-    const unsigned char* next = reinterpret_cast<const unsigned char*>(text);
-    for (;;) {
-      const unsigned char* run = next;
-      while (*next >= 0x20 && *next != 0x7F) ++next;
-      if (next != run) Add(reinterpret_cast<const char*>(run), static_cast<std::size_t>(next - run));
-      if (*next == '\0') return;
-      char escaped[4] = {'\\', 'x', '0', '0'};
-      std::size_t count = 2;
-      if (*next == '\r') {
-        escaped[1] = 'r';
-      } else if (*next == '\n') {
-        escaped[1] = 'n';
-      } else {
-        static const char kHexDigits[] = "0123456789ABCDEF";
-        escaped[2] = kHexDigits[*next >> 4];
-        escaped[3] = kHexDigits[*next & 0x0F];
-        count = 4;
-      }
-      Add(escaped, count);
-      ++next;
+    std::size_t count = std::strlen(text);
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+    if (!HasControlByte(bytes, count)) {
+      Add(text, count);
+      return;
     }
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!IsControl(bytes[i])) continue;
+      Add(text + run, i - run);
+      AddEscape(bytes[i]);
+      run = i + 1;
+    }
+    Add(text + run, count - run);
+  }
+
+  void AddEscape(unsigned char byte) {
+    char escaped[4] = {'\\', 'x', '0', '0'};
+    std::size_t count = 2;
+    if (byte == '\r') {
+      escaped[1] = 'r';
+    } else if (byte == '\n') {
+      escaped[1] = 'n';
+    } else {
+      static const char kHexDigits[] = "0123456789ABCDEF";
+      escaped[2] = kHexDigits[byte >> 4];
+      escaped[3] = kHexDigits[byte & 0x0F];
+      count = 4;
+    }
+    Add(escaped, count);
   }
 };
 

@@ -277,6 +277,11 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"\r\n", "\\r\\n"}, EscapeCase{"tab\there", "tab\\x09here"},
         EscapeCase{"\x01\x02\x1F", "\\x01\\x02\\x1F"}, EscapeCase{"\x1B[31mred", "\\x1B[31mred"},
         EscapeCase{"del\x7F", "del\\x7F"},
+        // A control byte in the first eight bytes, in the second eight, and
+        // among the last few.
+        EscapeCase{"0123456\x7F" "89abcdef", "0123456\\x7F89abcdef"},
+        EscapeCase{"0123456789\x1F" "abcdefgh", "0123456789\\x1Fabcdefgh"},
+        EscapeCase{"0123456789abcdefgh\tij", "0123456789abcdefgh\\x09ij"},
         EscapeCase{"x\r\n2024-01-01 00:00:00  [ERROR]  forged",
                    "x\\r\\n2024-01-01 00:00:00  [ERROR]  forged"},
         // Printable ASCII, backslashes included, stays as it is.
