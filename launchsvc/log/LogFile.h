@@ -20,7 +20,7 @@ class LogFile {
   bool IsOpen() const;
 
   // Appends the bytes at the end of the file in one write, which no other
-  // writer's bytes can split or overwrite. Returns how many bytes the
+  // writer of the log can split or overwrite. Returns how many bytes the
   // system stored: all of them, none (a failed write, a closed file), or,
   // where the file system ran out of room during the write, the first ones.
   std::size_t Append(const char* theBytes, std::size_t theCount);
