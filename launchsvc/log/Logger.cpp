@@ -2,45 +2,112 @@
 
 #include <PlatformTraits.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <utility>
+
+namespace {
+
+constexpr std::size_t kLineEndLength = std::char_traits<char>::length(platform::kTextLineEnd);
+
+inline bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+
+// Whether any of the bytes is a control byte, looked for eight bytes at a
+// time: (w - 0x20...) & ~w & 0x80... is not zero exactly when a byte of w
+// is below 0x20, and the same test of w ^ 0x7F7F... below 0x01 finds 0x7F.
+bool HasControlByte(const unsigned char* bytes, std::size_t count) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    std::uint64_t deletes = word ^ (kOnes * 0x7F);
+    if ((((word - kOnes * 0x20) & ~word) | ((deletes - kOnes) & ~deletes)) & kHighBits) return true;
+  }
+  for (; i < count; ++i) {
+    if (IsControl(bytes[i])) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 // One thread's open line: its level (0 when none is open) and its buffer,
 // which grows by doubling from 16 bytes and never shrinks; and the time
 // stamp of the second the thread last stamped a line in. The same second
 // always gives the same text, and formatting it is most of what a short
 // line costs before its write, so lines within one second share it.
+//
+// The buffer starts with room for one line end ahead of the line's text:
+// when the file ends inside a cut-short line, the line end goes there and
+// is written in the same write as the line.
 struct Logger::LineState {
   int openLevel = 0;
   std::uint64_t capacity = 16;
-  std::size_t length = 0;
+  std::size_t length = 0;  // of the text, after the room for a line end
   std::unique_ptr<char[]> buffer{new char[16]()};
   bool stamped = false;
   std::time_t stampSecond = 0;
   char stamp[32] = {};
   std::size_t stampLength = 0;
 
-  void Clear() {
-    buffer[0] = '\0';
-    length = 0;
-  }
+  char* Text() { return buffer.get() + kLineEndLength; }
+
+  void Clear() { length = 0; }
 
   void Add(const char* text, std::size_t count) {
-    std::uint64_t needed = length + count + 1;
+    std::uint64_t needed = kLineEndLength + length + count;
     if (capacity < needed) {
       std::uint64_t grown = capacity;
       while (grown < needed) grown *= 2;
       std::unique_ptr<char[]> larger(new char[grown]());
-      std::memcpy(larger.get(), buffer.get(), length + 1);
+      std::memcpy(larger.get(), buffer.get(), kLineEndLength + length);
       buffer = std::move(larger);
       capacity = grown;
     }
-    std::memcpy(buffer.get() + length, text, count);
+    std::memcpy(Text() + length, text, count);
     length += count;
-    buffer[length] = '\0';
+  }
+
+  // Adds the text with its control bytes escaped. Most texts have none and
+  // are copied in one piece; in the others the runs of bytes between
+  // control bytes are.
+  void AddEscaped(const char* text) {
+    std::size_t count = std::strlen(text);
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+    if (!HasControlByte(bytes, count)) {
+      Add(text, count);
+      return;
+    }
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!IsControl(bytes[i])) continue;
+      Add(text + run, i - run);
+      AddEscape(bytes[i]);
+      run = i + 1;
+    }
+    Add(text + run, count - run);
+  }
+
+  void AddEscape(unsigned char byte) {
+    char escaped[4] = {'\\', 'x', '0', '0'};
+    std::size_t count = 2;
+    if (byte == '\r') {
+      escaped[1] = 'r';
+    } else if (byte == '\n') {
+      escaped[1] = 'n';
+    } else {
+      static const char kHexDigits[] = "0123456789ABCDEF";
+      escaped[2] = kHexDigits[byte >> 4];
+      escaped[3] = kHexDigits[byte & 0x0F];
+      count = 4;
+    }
+    Add(escaped, count);
   }
 };
 
@@ -68,16 +135,12 @@ thread_local Logger::LineState* cachedLine = nullptr;
 
 }  // namespace
 
+// A path that cannot be opened leaves the file closed, and every line
+// written to it is dropped.
 Logger::Logger(const char* thePath)
-    : itsPath(thePath), itsLowestLevel(LOG_INFO), itsId(nextLoggerId.fetch_add(1)) {
-  // Append in text mode; the runtime opens files shared for reading and
-  // writing by other processes. A path that cannot be opened leaves the
-  // stream failed, and every write to it is dropped.
-  if (itsPath != nullptr) itsStream.open(itsPath, std::ios::out | std::ios::app);
-}
+    : itsFile(thePath), itsLowestLevel(LOG_INFO), itsId(nextLoggerId.fetch_add(1)) {}
 
 Logger::~Logger() {
-  itsStream.close();
   if (cachedLoggerId == itsId) cachedLoggerId = 0;
 }
 
@@ -125,7 +188,7 @@ Logger& Logger::BeginLine(int theLevel) {
 
 Logger& Logger::Append(const char* theText) {
   LineState& line = CurrentLine();
-  if (theText != nullptr && Collects(line)) line.Add(theText, std::strlen(theText));
+  if (theText != nullptr && Collects(line)) line.AddEscaped(theText);
   return *this;
 }
 
@@ -153,12 +216,39 @@ Logger& Logger::EndLine(int theLevel) {
   LineState& line = CurrentLine();
   if (line.openLevel == 0 || line.openLevel != theLevel) return *this;
   if (Collects(line)) {
-    line.Add("\n", 1);
-    std::lock_guard<std::mutex> lock(itsWriteMutex);
-    itsStream.write(line.buffer.get(), static_cast<std::streamsize>(line.length));
-    itsStream.flush();
+    line.Add(platform::kTextLineEnd, kLineEndLength);
+    Write(line);
   }
   line.Clear();
   line.openLevel = 0;
   return *this;
+}
+
+// Each line goes to the file in one write, at once; nothing is kept back
+// for later, so a line that cannot be written is lost and no stale copy of
+// it follows at a later write or at the end. A failed write changes nothing
+// for the lines after it: each of them is tried again.
+//
+// A write that the system cuts short (the disk filled up during it) has
+// stored the first part of the line and cannot be taken back: another
+// process may have appended behind it, so truncating the file would cut its
+// lines. Neither is the rest of the line written later, since it would
+// follow whatever was appended meanwhile. The cut line stays as it is, and
+// the next line written begins with the line end that it lacks, in the same
+// write, so the lines after it start where lines start.
+void Logger::Write(LineState& line) {
+  std::lock_guard<std::mutex> lock(itsWriteMutex);
+  const char* bytes = line.Text();
+  std::size_t count = line.length;
+  if (itsFileEndsInsideALine) {
+    std::memcpy(line.buffer.get(), platform::kTextLineEnd, kLineEndLength);
+    bytes = line.buffer.get();
+    count += kLineEndLength;
+  }
+  std::size_t written = itsFile.Append(bytes, count);
+  if (written == count) {
+    itsFileEndsInsideALine = false;
+  } else if (written != 0) {
+    itsFileEndsInsideALine = true;
+  }
 }

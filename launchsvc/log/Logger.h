@@ -4,17 +4,26 @@
 
 #include <atomic>
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
 
+#include "LogFile.h"
+
 // Log levels; a line is written when its level is at least the lowest level.
 enum LogLevel : int { LOG_DEBUG = 1, LOG_INFO = 2, LOG_ERROR = 4 };
 
-// Builds each line in memory and appends it whole to the log file, flushed
-// at once. Every thread has its own open line, so lines of different threads
-// never mix and a line begun on one thread is only ended on that thread.
+// Builds each line in memory and appends it whole to the log file with one
+// write, so it is in the file when EndLine returns. Every thread has its own
+// open line, so lines of different threads never mix and a line begun on
+// one thread is only ended on that thread. Other processes may append to
+// the same file at the same time; each line still arrives whole.
+//
+// Appended texts may come from outside (start parameters, paths, Java's
+// texts); their control bytes are written escaped, so that one line never
+// becomes two: carriage return as \r, line feed as \n, every other byte
+// below 0x20 and 0x7F as \x and two upper-case hex digits. Bytes from 0x80
+// up are text of the ANSI code page and stay as they are.
 class Logger {
  public:
   explicit Logger(const char* thePath);
@@ -40,11 +49,16 @@ class Logger {
   LineState& RegisterLine();
   bool Collects(const LineState& line) const;
 
-  std::ofstream itsStream;
-  const char* itsPath;
+  void Write(LineState& line);
+
+  LogFile itsFile;
   std::atomic<int> itsLowestLevel;
-  std::mutex itsWriteMutex;
   std::uint64_t itsId;
+
+  // Whether the file may end inside a line: a write that the system cut
+  // short stored only the first part of a line. Guarded by the write lock.
+  std::mutex itsWriteMutex;
+  bool itsFileEndsInsideALine = false;
 
   // The open line of every thread that has written through this logger,
   // keyed by a number no other thread of the process ever carries.

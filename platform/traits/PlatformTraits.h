@@ -23,12 +23,30 @@ inline constexpr PathStyle kWindowsPathStyle{'\\', ';', false, "..\\..\\privatej
 // so joined paths are folded lexically.
 inline constexpr PathStyle kPosixPathStyle{'/', ':', true, "..\\..\\privatejre\\lib\\server"};
 
+// The line end of the platform's text files, which the log writes itself
+// (its file is written as bytes, with no text-mode translation).
+inline constexpr const char kWindowsLineEnd[] = "\r\n";
+inline constexpr const char kPosixLineEnd[] = "\n";
+
+// Whether a write through an append-only file handle is promised to land
+// at the end of the file in one step, whatever other processes append at
+// the same time. POSIX promises it for O_APPEND on every file. Windows
+// promises of FILE_APPEND_DATA only that writes to local files do not
+// overwrite existing data, and Wine's appends find the end and write there
+// in two steps; there, writers of a shared file hold a lock for each write.
+inline constexpr bool kWindowsAppendsAreAtomic = false;
+inline constexpr bool kPosixAppendsAreAtomic = true;
+
 #ifdef _WIN32
 inline constexpr PathStyle kNativePathStyle = kWindowsPathStyle;
+inline constexpr bool kAppendsAreAtomic = kWindowsAppendsAreAtomic;
+inline constexpr const char* kTextLineEnd = kWindowsLineEnd;
 inline constexpr const char* kJvmLibraryName = "jvm.dll";
 inline void LocalTime(std::time_t when, std::tm& local) { localtime_s(&local, &when); }
 #else
 inline constexpr PathStyle kNativePathStyle = kPosixPathStyle;
+inline constexpr bool kAppendsAreAtomic = kPosixAppendsAreAtomic;
+inline constexpr const char* kTextLineEnd = kPosixLineEnd;
 inline constexpr const char* kJvmLibraryName = "libjvm.so";
 inline void LocalTime(std::time_t when, std::tm& local) { localtime_r(&when, &local); }
 #endif

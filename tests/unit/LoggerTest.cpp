@@ -1,5 +1,6 @@
 // The log file's line layout, level rules, line state and file handling.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <chrono>
 #include <ctime>
@@ -246,12 +247,50 @@ TEST_F(LoggerTest, ExistingContentIsKept) {
   EXPECT_EQ(Body(lines[2]), "newer");
 }
 
-TEST_F(LoggerTest, LineFeedInsideAPieceIsStoredAsALineEnd) {
-  Logger log(logPath.c_str());
-  log.BeginLine(LOG_INFO).Append("one\ntwo").EndLine(LOG_INFO);
-  std::string bytes = testfiles::ReadBytes(logPath);
-  EXPECT_EQ(bytes.substr(30), std::string("one") + kStoredLineEnd + "two" + kStoredLineEnd);
+// Appended texts can come from outside (start parameters, paths, Java's
+// texts): their control bytes are written escaped, so one line stays one
+// line and no text can forge another.
+struct EscapeCase {
+  std::string piece;
+  std::string stored;
+};
+
+void PrintTo(const EscapeCase& theCase, std::ostream* theStream) {
+  *theStream << ::testing::PrintToString(theCase.piece);
 }
+
+class LoggerEscapeTest : public LoggerTest, public ::testing::WithParamInterface<EscapeCase> {};
+
+TEST_P(LoggerEscapeTest, ControlBytesOfAPieceAreWrittenEscaped) {
+  Logger log(logPath.c_str());
+  log.BeginLine(LOG_INFO).Append("<").Append(GetParam().piece.c_str()).Append(">");
+  log.EndLine(LOG_INFO);
+  std::vector<std::string> lines = Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(Body(lines[0]), "<" + GetParam().stored + ">");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, LoggerEscapeTest,
+    ::testing::Values(
+        EscapeCase{"one\ntwo", "one\\ntwo"}, EscapeCase{"one\rtwo", "one\\rtwo"},
+        EscapeCase{"\r\n", "\\r\\n"}, EscapeCase{"tab\there", "tab\\x09here"},
+        EscapeCase{"\x01\x02\x1F", "\\x01\\x02\\x1F"}, EscapeCase{"\x1B[31mred", "\\x1B[31mred"},
+        EscapeCase{"del\x7F", "del\\x7F"},
+        // A control byte in the first eight bytes, in the second eight, and
+        // among the last few.
+        EscapeCase{"0123456\x7F" "89abcdef", "0123456\\x7F89abcdef"},
+        EscapeCase{"0123456789\x1F" "abcdefgh", "0123456789\\x1Fabcdefgh"},
+        EscapeCase{"0123456789abcdefgh\tij", "0123456789abcdefgh\\x09ij"},
+        EscapeCase{"x\r\n2024-01-01 00:00:00  [ERROR]  forged",
+                   "x\\r\\n2024-01-01 00:00:00  [ERROR]  forged"},
+        // Printable ASCII, backslashes included, stays as it is.
+        EscapeCase{" !~ C:\\Root\\bin\\n", " !~ C:\\Root\\bin\\n"},
+        // Bytes from 0x80 up are text of the ANSI code page (cp1252 "café
+        // €", UTF-8 "Жук") and stay as they are.
+        EscapeCase{"caf\xE9 \x80", "caf\xE9 \x80"},
+        EscapeCase{"\xD0\x96\xD1\x83\xD0\xBA \xFF", "\xD0\x96\xD1\x83\xD0\xBA \xFF"},
+        EscapeCase{"", ""}));
 
 TEST_F(LoggerTest, EachLineIsInTheFileAsSoonAsItEnds) {
   Logger log(logPath.c_str());
@@ -285,6 +324,25 @@ TEST_F(LoggerTest, UnopenableFileDropsEverythingQuietly) {
   log.BeginLine(LOG_ERROR).Append("lost").AppendUnsigned(1).EndLine(LOG_ERROR);
   log.BeginLine(LOG_INFO).EndLine(LOG_INFO);
   EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// A caller may log a failure before it asks GetLastError for its code; the
+// logger's own calls (opening an existing file, writing, failing to open)
+// leave that code as it was.
+TEST_F(LoggerTest, OpeningWritingAndClosingKeepTheCallersLastError) {
+  testfiles::WriteBytes(logPath, std::string("earlier line") + kStoredLineEnd);
+  const std::string missing = dir.File("no-such-folder/service.log");
+  for (const std::string& path : {logPath, missing}) {
+    SetLastError(ERROR_SERVICE_SPECIFIC_ERROR);
+    {
+      Logger log(path.c_str());
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SERVICE_SPECIFIC_ERROR)) << path;
+      log.BeginLine(LOG_ERROR).Append("failed: ").EndLine(LOG_ERROR);
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SERVICE_SPECIFIC_ERROR)) << path;
+    }
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SERVICE_SPECIFIC_ERROR)) << path;
+  }
+  ASSERT_EQ(Lines().size(), 2u);
 }
 
 TEST_F(LoggerTest, UnendedLineIsLostAtDestruction) {

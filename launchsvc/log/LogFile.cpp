@@ -1,0 +1,77 @@
+#include "LogFile.h"
+
+#include <PlatformTraits.h>
+#include <windows.h>
+
+#include <limits>
+#include <type_traits>
+
+static_assert(std::is_same<HANDLE, void*>::value, "a file handle is kept as void*");
+
+namespace {
+
+// Puts the caller's last-error code back when the file's calls are done.
+class KeptLastError {
+ public:
+  KeptLastError() : itsCode(GetLastError()) {}
+  ~KeptLastError() { SetLastError(itsCode); }
+  KeptLastError(const KeptLastError&) = delete;
+  KeptLastError& operator=(const KeptLastError&) = delete;
+
+ private:
+  DWORD itsCode;
+};
+
+// Every writer of the log holds this byte locked for its write: one byte
+// far past any end the file can reach, so that the lock keeps no reader or
+// writer out of the file's contents.
+void SetLockedByte(OVERLAPPED& theRange) {
+  theRange.Offset = 0xFFFFFFFEu;
+  theRange.OffsetHigh = 0x7FFFFFFFu;
+}
+
+}  // namespace
+
+// Append data access without write data access: every write goes to the
+// end of the file as it is at that moment, so lines of another process
+// appending to the same file (a console run beside the service) are never
+// overwritten. Read access is there for the lock of Append only. The file
+// is shared for reading, writing and deleting, and created when it does
+// not exist.
+LogFile::LogFile(const char* thePath) : itsHandle(INVALID_HANDLE_VALUE) {
+  if (thePath == nullptr) return;
+  KeptLastError kept;
+  itsHandle = CreateFileA(thePath, GENERIC_READ | FILE_APPEND_DATA,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+LogFile::~LogFile() {
+  if (!IsOpen()) return;
+  KeptLastError kept;
+  CloseHandle(itsHandle);
+}
+
+bool LogFile::IsOpen() const { return itsHandle != INVALID_HANDLE_VALUE; }
+
+// One write through the append-only handle puts the bytes at the end of
+// the file as it is at that moment; where the platform does not promise
+// that this happens in one step whatever other processes append
+// (platform::kAppendsAreAtomic), the write is made holding the lock that
+// every writer of the log takes for its writes. A lock that cannot be had
+// does not stop the write.
+//
+// The count is what the system reports as stored, failed write or not: a
+// write that fails part of the way through has still stored its first bytes.
+std::size_t LogFile::Append(const char* theBytes, std::size_t theCount) {
+  if (!IsOpen() || theCount == 0 || theCount > std::numeric_limits<DWORD>::max()) return 0;
+  KeptLastError kept;
+  OVERLAPPED lockedByte{};
+  SetLockedByte(lockedByte);
+  bool locked = !platform::kAppendsAreAtomic &&
+                LockFileEx(itsHandle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &lockedByte) != 0;
+  DWORD written = 0;
+  WriteFile(itsHandle, theBytes, static_cast<DWORD>(theCount), &written, nullptr);
+  if (locked) UnlockFileEx(itsHandle, 0, 1, 0, &lockedByte);
+  return written < theCount ? written : theCount;
+}

@@ -1,0 +1,126 @@
+// CreateFileA and WriteFile for files opened as the logger opens its log:
+// append-only access (FILE_APPEND_DATA, with or without GENERIC_READ),
+// created when missing (OPEN_ALWAYS), written synchronously. Other access
+// rights and dispositions fail with ERROR_INVALID_PARAMETER. Share modes
+// are accepted and not enforced: POSIX has no share-deny opens, so every
+// file is shared as FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
+// would share it.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <new>
+
+#include "file_objects.h"
+#include "standin_state.h"
+
+namespace standin {
+
+FileObject::~FileObject() { ::close(itsDescriptor); }
+
+std::shared_ptr<FileObject> FileOf(HANDLE handle) {
+  return std::dynamic_pointer_cast<FileObject>(ObjectOf(handle));
+}
+
+}  // namespace standin
+
+namespace {
+
+// Opens the file as OPEN_ALWAYS does: created when missing (last error
+// ERROR_SUCCESS), opened as it is when it exists (ERROR_ALREADY_EXISTS).
+// Telling the two apart takes an exclusive create first; a file removed
+// between that and the plain open is tried again.
+int OpenAlways(const char* thePath, int theFlags, DWORD& theLastError) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    int descriptor = ::open(thePath, theFlags | O_CREAT | O_EXCL, 0666);
+    if (descriptor >= 0) {
+      theLastError = ERROR_SUCCESS;
+      return descriptor;
+    }
+    if (errno != EEXIST) break;
+    descriptor = ::open(thePath, theFlags);
+    if (descriptor >= 0) {
+      theLastError = ERROR_ALREADY_EXISTS;
+      return descriptor;
+    }
+    if (errno != ENOENT) break;
+  }
+  theLastError = standin::Win32ErrorFromErrno(errno);
+  return -1;
+}
+
+}  // namespace
+
+extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
+                                     LPSECURITY_ATTRIBUTES lpSecurityAttributes,
+                                     DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
+                                     HANDLE hTemplateFile) {
+  (void)dwShareMode;
+  (void)dwFlagsAndAttributes;
+  (void)hTemplateFile;
+  if (lpFileName == nullptr || *lpFileName == '\0') {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  bool reads = dwDesiredAccess == (GENERIC_READ | FILE_APPEND_DATA);
+  if ((!reads && dwDesiredAccess != FILE_APPEND_DATA) || dwCreationDisposition != OPEN_ALWAYS) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_HANDLE_VALUE;
+  }
+  // Handles are not inherited by child processes unless asked for.
+  bool inherited = lpSecurityAttributes != nullptr && lpSecurityAttributes->bInheritHandle;
+  int flags = (reads ? O_RDWR : O_WRONLY) | O_APPEND | (inherited ? 0 : O_CLOEXEC);
+  DWORD lastError = ERROR_SUCCESS;
+  int descriptor = OpenAlways(lpFileName, flags, lastError);
+  if (descriptor < 0) {
+    SetLastError(lastError);
+    return INVALID_HANDLE_VALUE;
+  }
+  std::shared_ptr<standin::FileObject> file;
+  try {
+    file = std::make_shared<standin::FileObject>(descriptor);
+  } catch (const std::bad_alloc&) {
+    ::close(descriptor);
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return INVALID_HANDLE_VALUE;
+  }
+  HANDLE handle = standin::OpenHandle(std::move(file));
+  if (handle == nullptr) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return INVALID_HANDLE_VALUE;
+  }
+  SetLastError(lastError);
+  return handle;
+}
+
+// One write(2) per call: with O_APPEND the system puts the bytes at the end
+// of the file in one step, whoever else appends. A write that the file
+// system cuts short (no room for all of it) reports the bytes it took, as
+// WriteFile reports a partial write, and nothing more is written: the rest
+// would land after whatever another writer appends meanwhile. A write that
+// takes nothing fails with the error (ERROR_DISK_FULL for ENOSPC).
+extern "C" BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
+                                 LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped) {
+  if (lpNumberOfBytesWritten != nullptr) *lpNumberOfBytesWritten = 0;
+  if (lpOverlapped != nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::shared_ptr<standin::FileObject> file = standin::FileOf(hFile);
+  if (file == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (nNumberOfBytesToWrite == 0) return TRUE;
+  ssize_t written;
+  do {
+    written = ::write(file->Descriptor(), lpBuffer, nNumberOfBytesToWrite);
+  } while (written < 0 && errno == EINTR);
+  if (written < 0) {
+    SetLastError(standin::Win32ErrorFromErrno(errno));
+    return FALSE;
+  }
+  if (lpNumberOfBytesWritten != nullptr) *lpNumberOfBytesWritten = static_cast<DWORD>(written);
+  return TRUE;
+}
