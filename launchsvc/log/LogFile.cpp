@@ -40,6 +40,7 @@ void SetLockedByte(OVERLAPPED& theRange) {
 // not exist.
 LogFile::LogFile(const char* thePath) : itsHandle(INVALID_HANDLE_VALUE) {
   if (thePath == nullptr) return;
+  itsPath = thePath;
   KeptLastError kept;
   itsHandle = CreateFileA(thePath, GENERIC_READ | FILE_APPEND_DATA,
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -72,6 +73,39 @@ std::size_t LogFile::Append(const char* theBytes, std::size_t theCount) {
                 LockFileEx(itsHandle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &lockedByte) != 0;
   DWORD written = 0;
   WriteFile(itsHandle, theBytes, static_cast<DWORD>(theCount), &written, nullptr);
+  std::size_t stored = written < theCount ? written : theCount;
+  if (stored != 0 && stored < theCount && TakeBack(stored)) stored = 0;
   if (locked) UnlockFileEx(itsHandle, 0, 1, 0, &lockedByte);
-  return written < theCount ? written : theCount;
+  return stored;
+}
+
+// A write cut short by a full disk leaves the start of a line at the end of
+// the file. Where every writer holds the lock for its write (the lock is
+// held here too), those are the file's last bytes. Where appends take no
+// lock, the append handle's position marks the end of this write, and the
+// bytes are taken back only when the file still ends there: a writer that
+// appended behind them keeps its line. While the disk is full no other
+// append can complete, so the check and the truncation are not raced in
+// practice. Truncation needs write access, which the append handle must not
+// have, so it goes through a handle of its own.
+bool LogFile::TakeBack(std::size_t theCount) {
+  HANDLE writer = CreateFileA(itsPath.c_str(), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (writer == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size{};
+  LARGE_INTEGER end{};
+  LARGE_INTEGER none{};
+  bool known = GetFileSizeEx(writer, &size) != 0;
+  if (known && platform::kAppendsAreAtomic) {
+    known = SetFilePointerEx(itsHandle, none, &end, FILE_CURRENT) != 0 &&
+            end.QuadPart == size.QuadPart;
+  }
+  LARGE_INTEGER start{};
+  start.QuadPart = size.QuadPart - static_cast<LONGLONG>(theCount);
+  bool takenBack = known && start.QuadPart >= 0 &&
+                   SetFilePointerEx(writer, start, nullptr, FILE_BEGIN) != 0 &&
+                   SetEndOfFile(writer) != 0;
+  CloseHandle(writer);
+  return takenBack;
 }

@@ -4,6 +4,7 @@
 #define LAUNCHSVC_LOG_LOGFILE_H
 
 #include <cstddef>
+#include <string>
 
 // Opened at construction, closed at destruction. A file that cannot be
 // opened leaves the object closed, and every append to it stores nothing.
@@ -21,11 +22,18 @@ class LogFile {
 
   // Appends the bytes at the end of the file in one write, which no other
   // writer of the log can split or overwrite. Returns how many bytes the
-  // system stored: all of them, none (a failed write, a closed file), or,
-  // where the file system ran out of room during the write, the first ones.
+  // file holds of them: all, or none (a failed write, a closed file, or a
+  // write the file system cut short and that was taken back). Only where a
+  // cut write cannot be taken back does it return the count of the first
+  // bytes that stay.
   std::size_t Append(const char* theBytes, std::size_t theCount);
 
  private:
+  // Removes the last theCount bytes, which a write that ran out of room
+  // stored, when nothing has been appended behind them.
+  bool TakeBack(std::size_t theCount);
+
+  std::string itsPath;
   void* itsHandle;  // the system's file handle, or the invalid handle value
 };
 

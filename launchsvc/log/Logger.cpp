@@ -229,13 +229,13 @@ Logger& Logger::EndLine(int theLevel) {
 // it follows at a later write or at the end. A failed write changes nothing
 // for the lines after it: each of them is tried again.
 //
-// A write that the system cuts short (the disk filled up during it) has
-// stored the first part of the line and cannot be taken back: another
-// process may have appended behind it, so truncating the file would cut its
-// lines. Neither is the rest of the line written later, since it would
-// follow whatever was appended meanwhile. The cut line stays as it is, and
-// the next line written begins with the line end that it lacks, in the same
-// write, so the lines after it start where lines start.
+// A write that the system cuts short (the disk filled up during it) is
+// taken back by the file, so the line is lost whole. Where it cannot be
+// (another writer appended behind it), the rest of the line is not written
+// later either, since it would follow whatever was appended meanwhile: the
+// cut line stays as it is, and the next line written begins with the line
+// end that it lacks, in the same write, so the lines after it start where
+// lines start.
 void Logger::Write(LineState& line) {
   std::lock_guard<std::mutex> lock(itsWriteMutex);
   const char* bytes = line.Text();

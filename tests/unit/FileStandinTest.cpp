@@ -1,5 +1,7 @@
 // CreateFileA, WriteFile, CloseHandle, LockFileEx and UnlockFileEx on the
-// stand-in, for files opened as the log is opened.
+// stand-in, for files opened as the log is opened; GetFileSizeEx,
+// SetFilePointerEx and SetEndOfFile, with which the log takes back a cut
+// line.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -22,7 +24,7 @@ namespace fs = std::filesystem;
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr DWORD kWriteData = 0x00000002;     // FILE_WRITE_DATA, not emulated
-constexpr DWORD kGenericWrite = 0x40000000;  // GENERIC_WRITE, not emulated
+constexpr DWORD kGenericWrite = 0x40000000;  // GENERIC_WRITE: only with OPEN_EXISTING
 constexpr DWORD kCreateAlways = 2;           // CREATE_ALWAYS, not emulated
 
 HANDLE OpenForAppending(const std::string& thePath, DWORD theAccess = FILE_APPEND_DATA,
@@ -128,7 +130,11 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"GenericWriteAccess", NewFile, kGenericWrite, OPEN_ALWAYS, false,
                  ERROR_INVALID_PARAMETER},
         OpenCase{"CreateAlways", ExistingFile, FILE_APPEND_DATA, kCreateAlways, false,
-                 ERROR_INVALID_PARAMETER}),
+                 ERROR_INVALID_PARAMETER},
+        OpenCase{"WritingAnExistingFile", ExistingFile, kGenericWrite, OPEN_EXISTING, true,
+                 ERROR_SUCCESS},
+        OpenCase{"AppendingToAnExistingFileOnly", ExistingFile, FILE_APPEND_DATA, OPEN_EXISTING,
+                 false, ERROR_INVALID_PARAMETER}),
     [](const ::testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FileStandinTest, EveryWriteGoesToTheEndOfTheFileAsItIsThen) {
@@ -147,6 +153,35 @@ TEST_F(FileStandinTest, EveryWriteGoesToTheEndOfTheFileAsItIsThen) {
   EXPECT_TRUE(Write(file.get(), "", written));
   EXPECT_EQ(written, 0u);
   EXPECT_EQ(testfiles::ReadBytes(path), "abcDEf");
+}
+
+// The append handle's position follows the end of each of its writes; a
+// write handle cuts the file at the position it is moved to.
+TEST_F(FileStandinTest, AWriteHandleEndsTheFileWhereTheAppendHandlesWriteBegan) {
+  testfiles::WriteBytes(path, "line one\n");
+  OpenFile appender(OpenForAppending(path));
+  ASSERT_NE(appender.get(), INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  ASSERT_TRUE(Write(appender.get(), "cut li", written));
+  LARGE_INTEGER none{};
+  LARGE_INTEGER end{};
+  ASSERT_TRUE(SetFilePointerEx(appender.get(), none, &end, FILE_CURRENT));
+  EXPECT_EQ(end.QuadPart, 15);
+
+  OpenFile writer(CreateFileA(path.c_str(), kGenericWrite, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_NE(writer.get(), INVALID_HANDLE_VALUE);
+  LARGE_INTEGER size{};
+  ASSERT_TRUE(GetFileSizeEx(writer.get(), &size));
+  EXPECT_EQ(size.QuadPart, 15);
+  LARGE_INTEGER start{};
+  start.QuadPart = end.QuadPart - static_cast<LONGLONG>(written);
+  ASSERT_TRUE(SetFilePointerEx(writer.get(), start, nullptr, FILE_BEGIN));
+  ASSERT_TRUE(SetEndOfFile(writer.get()));
+  EXPECT_EQ(testfiles::ReadBytes(path), "line one\n");
+
+  ASSERT_TRUE(Write(appender.get(), "line two\n", written));
+  EXPECT_EQ(testfiles::ReadBytes(path), "line one\nline two\n");
 }
 
 TEST_F(FileStandinTest, AFullDeviceFailsTheWriteWithDiskFull) {

@@ -1,7 +1,7 @@
 // The log when its file can take no more: on a small file system that fills
 // up, and at the file size limit of its process. A line that does not fit
-// is lost whole, or cut where the room ends; none is written later, at a
-// later line or at the end. Once there is room again the next lines are
+// is lost whole, never cut where the room ends, and none is written later,
+// at a later line or at the end. Once there is room again the next lines are
 // written, whole, each at the start of a line.
 //
 // Each case runs in a child process of its own, since a mount namespace and
@@ -79,32 +79,21 @@ std::size_t PaddedSize(std::size_t theSize, std::size_t theRoom) {
   return boundary - theRoom;
 }
 
-// What the file holds afterwards when each line is written whole or cut
-// at the end of the room, never written later, and the line after a cut
-// one starts with the line end the cut one lacks.
+// What the file holds afterwards when each line is written whole or not at
+// all: a line that does not fit in the room left is lost, and none is
+// written later.
 std::string Expected(std::size_t theSizeBeforePadding, std::size_t theRoom) {
   std::string text;
   for (const std::string& body : kBefore) text += InfoLine(body);
   text += InfoLine(Padding(PaddedSize(theSizeBeforePadding, theRoom) - theSizeBeforePadding));
   std::size_t room = theRoom;
-  bool cut = false;
   for (const std::string& body : kDuring) {
-    std::string bytes = (cut ? LineEnd() : "") + InfoLine(body);
-    if (room == 0) continue;
-    if (bytes.size() <= room) {
-      text += bytes;
-      room -= bytes.size();
-      cut = false;
-    } else {
-      text += bytes.substr(0, room);
-      room = 0;
-      cut = true;
-    }
+    std::string bytes = InfoLine(body);
+    if (bytes.size() > room) continue;
+    text += bytes;
+    room -= bytes.size();
   }
-  for (const std::string& body : kAfter) {
-    text += (cut ? LineEnd() : "") + InfoLine(body);
-    cut = false;
-  }
+  for (const std::string& body : kAfter) text += InfoLine(body);
   return text;
 }
 

@@ -1,11 +1,15 @@
 // CreateFileA and WriteFile for files opened as the logger opens its log:
 // append-only access (FILE_APPEND_DATA, with or without GENERIC_READ),
-// created when missing (OPEN_ALWAYS), written synchronously. Other access
-// rights and dispositions fail with ERROR_INVALID_PARAMETER. Share modes
+// created when missing (OPEN_ALWAYS), written synchronously; and write
+// access to an existing file (GENERIC_WRITE, OPEN_EXISTING), through which
+// the logger takes back a line the file system cut short, with
+// GetFileSizeEx, SetFilePointerEx and SetEndOfFile. Other access rights
+// and dispositions fail with ERROR_INVALID_PARAMETER. Share modes
 // are accepted and not enforced: POSIX has no share-deny opens, so every
 // file is shared as FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
 // would share it.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -64,15 +68,23 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
     return INVALID_HANDLE_VALUE;
   }
   bool reads = dwDesiredAccess == (GENERIC_READ | FILE_APPEND_DATA);
-  if ((!reads && dwDesiredAccess != FILE_APPEND_DATA) || dwCreationDisposition != OPEN_ALWAYS) {
+  bool appends = reads || dwDesiredAccess == FILE_APPEND_DATA;
+  bool writesExisting = dwDesiredAccess == GENERIC_WRITE && dwCreationDisposition == OPEN_EXISTING;
+  if (!(appends && dwCreationDisposition == OPEN_ALWAYS) && !writesExisting) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
   // Handles are not inherited by child processes unless asked for.
   bool inherited = lpSecurityAttributes != nullptr && lpSecurityAttributes->bInheritHandle;
-  int flags = (reads ? O_RDWR : O_WRONLY) | O_APPEND | (inherited ? 0 : O_CLOEXEC);
   DWORD lastError = ERROR_SUCCESS;
-  int descriptor = OpenAlways(lpFileName, flags, lastError);
+  int descriptor;
+  if (writesExisting) {
+    descriptor = ::open(lpFileName, O_WRONLY | (inherited ? 0 : O_CLOEXEC));
+    if (descriptor < 0) lastError = standin::Win32ErrorFromErrno(errno);
+  } else {
+    int flags = (reads ? O_RDWR : O_WRONLY) | O_APPEND | (inherited ? 0 : O_CLOEXEC);
+    descriptor = OpenAlways(lpFileName, flags, lastError);
+  }
   if (descriptor < 0) {
     SetLastError(lastError);
     return INVALID_HANDLE_VALUE;
@@ -122,5 +134,60 @@ extern "C" BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOf
     return FALSE;
   }
   if (lpNumberOfBytesWritten != nullptr) *lpNumberOfBytesWritten = static_cast<DWORD>(written);
+  return TRUE;
+}
+
+extern "C" BOOL WINAPI GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize) {
+  std::shared_ptr<standin::FileObject> file = standin::FileOf(hFile);
+  if (file == nullptr || lpFileSize == nullptr) {
+    SetLastError(file == nullptr ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  struct stat status {};
+  if (::fstat(file->Descriptor(), &status) != 0) {
+    SetLastError(standin::Win32ErrorFromErrno(errno));
+    return FALSE;
+  }
+  lpFileSize->QuadPart = status.st_size;
+  return TRUE;
+}
+
+// The handle's file position. With O_APPEND every write moves it to the end
+// of what that write stored, as Windows moves the position of a handle past
+// the bytes it wrote.
+extern "C" BOOL WINAPI SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove,
+                                        PLARGE_INTEGER lpNewFilePointer, DWORD dwMoveMethod) {
+  std::shared_ptr<standin::FileObject> file = standin::FileOf(hFile);
+  if (file == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  int whence = dwMoveMethod == FILE_BEGIN ? SEEK_SET : dwMoveMethod == FILE_CURRENT ? SEEK_CUR : -1;
+  if (dwMoveMethod == FILE_END) whence = SEEK_END;
+  if (whence < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  off_t position = ::lseek(file->Descriptor(), static_cast<off_t>(liDistanceToMove.QuadPart), whence);
+  if (position < 0) {
+    SetLastError(errno == EINVAL ? ERROR_INVALID_PARAMETER : standin::Win32ErrorFromErrno(errno));
+    return FALSE;
+  }
+  if (lpNewFilePointer != nullptr) lpNewFilePointer->QuadPart = position;
+  return TRUE;
+}
+
+// Ends the file at the handle's position.
+extern "C" BOOL WINAPI SetEndOfFile(HANDLE hFile) {
+  std::shared_ptr<standin::FileObject> file = standin::FileOf(hFile);
+  if (file == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  off_t position = ::lseek(file->Descriptor(), 0, SEEK_CUR);
+  if (position < 0 || ::ftruncate(file->Descriptor(), position) != 0) {
+    SetLastError(standin::Win32ErrorFromErrno(errno));
+    return FALSE;
+  }
   return TRUE;
 }
