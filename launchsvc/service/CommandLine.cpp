@@ -107,8 +107,7 @@ int ParseCommandLine(int theArgc, char* theArgv[], const CommandActions& theActi
 
   if (console) {
     service->SetDebugMode(1);
-    theActions.debugService(theArgc, theArgv);
-    return 1;
+    return theActions.debugService(theArgc, theArgv) != 0 ? 1 : 0;
   }
   if (install) {
     service->SetAccountName(account);

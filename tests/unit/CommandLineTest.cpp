@@ -31,7 +31,7 @@ int FakeDebug(int argc, char* argv[]) {
   ++observed.calls;
   observed.debugArgc = argc;
   observed.debugArgv = argv;
-  return 0;  // a console run counts as success whatever it returns
+  return observed.actionResult;
 }
 int FakeInstall() {
   observed.action = Action::Install;
@@ -118,10 +118,11 @@ const Case kCases[] = {
     // No argument: the dispatcher, whose result is the command's.
     {{}, 1, 1, Dispatcher, false, kDefault, 0, kNull, kNull, 4},
     {{}, 0, 0, Dispatcher, false, kDefault, 0, kNull, kNull, 4},
-    // Console run with or without a properties path; its result is always 1.
-    {{"-d"}, 0, 1, Debug, false, kDefault, 1, kNull, kNull, 4},
+    // Console run with or without a properties path; its result is the run's.
+    {{"-d"}, 1, 1, Debug, false, kDefault, 1, kNull, kNull, 4},
+    {{"-d"}, 0, 0, Debug, false, kDefault, 1, kNull, kNull, 4},
     {{"-debug", "C:\\cfg\\x.properties"},
-     0,
+     1,
      1,
      Debug,
      false,
@@ -130,13 +131,13 @@ const Case kCases[] = {
      kNull,
      kNull,
      4},
-    {{"-d", "p1", "p2"}, 0, 1, Debug, false, "p2", 1, kNull, kNull, 4},
-    {{"-d", "-I"}, 0, 1, Debug, false, "-I", 1, kNull, kNull, 4},
-    {{"-d", "-a"}, 0, 1, Debug, false, "-a", 1, kNull, kNull, 4},
-    {{"-d", "-i"}, 0, 1, Debug, false, kDefault, 1, kNull, kNull, 4},
-    {{"-r", "-d"}, 0, 1, Debug, false, kDefault, 1, kNull, kNull, 4},
+    {{"-d", "p1", "p2"}, 1, 1, Debug, false, "p2", 1, kNull, kNull, 4},
+    {{"-d", "-I"}, 1, 1, Debug, false, "-I", 1, kNull, kNull, 4},
+    {{"-d", "-a"}, 1, 1, Debug, false, "-a", 1, kNull, kNull, 4},
+    {{"-d", "-i"}, 1, 1, Debug, false, kDefault, 1, kNull, kNull, 4},
+    {{"-r", "-d"}, 1, 1, Debug, false, kDefault, 1, kNull, kNull, 4},
     {{"-d", "-a", "acct", "-p", "pw", "-t", "automatic"},
-     0,
+     1,
      1,
      Debug,
      false,

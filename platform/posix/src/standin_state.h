@@ -13,6 +13,10 @@ namespace standin {
 // The directory SetDllDirectoryA last set: searched for libraries by name.
 std::string CurrentDllDirectory();
 
+// Whether tests have shortened Sleep and the timed waits of
+// WaitForSingleObject (SetSleepsShortened).
+bool SleepsShortened();
+
 // Maps a POSIX errno value to the Win32 error code the system would report.
 DWORD Win32ErrorFromErrno(int error);
 

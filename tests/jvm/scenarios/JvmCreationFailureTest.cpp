@@ -1,5 +1,5 @@
 // A JVM that cannot be created: the console run says so on standard error
-// and in the log, closes as usual, and exits with 0.
+// and in the log, closes as usual, and exits with 1.
 #include <gtest/gtest.h>
 
 #include "ConsoleRun.h"
@@ -21,7 +21,7 @@ bool HasErrorLine(const std::string& theLog) {
 
 class JvmCreationFailureTest : public testing::TestWithParam<FailureCase> {};
 
-TEST_P(JvmCreationFailureTest, RunReportsTheFailureAndClosesWithExitCodeZero) {
+TEST_P(JvmCreationFailureTest, RunReportsTheFailureAndClosesWithExitCodeOne) {
   Installation installation(Jar::kReturnsAtOnce, GetParam().runtime);
   ConsoleRun run(installation, {"-d"}, GetParam().environment);
   std::optional<testsupport::ProcessResult> end = run.WaitForEnd();
@@ -30,7 +30,7 @@ TEST_P(JvmCreationFailureTest, RunReportsTheFailureAndClosesWithExitCodeZero) {
   EXPECT_NE(end->standardError.find(kJvmNotCreatedText), std::string::npos) << run.Transcript();
   EXPECT_EQ(end->standardOutput, kStartedText + kClosingText);
   EXPECT_EQ(end->signal, 0) << run.Transcript();
-  EXPECT_EQ(end->exitCode, 0) << run.Transcript();
+  EXPECT_EQ(end->exitCode, 1) << run.Transcript();
   EXPECT_TRUE(run.Record().Lines().empty()) << run.Transcript();
   std::string log = run.Log();
   EXPECT_TRUE(HasErrorLine(log)) << log;

@@ -22,6 +22,12 @@ enum class Jar {
   kThrowsFromCleanup,
   // As kWaitsForCleanup, but each proc_info() throws.
   kThrowsFromProcInfo,
+  kNoMainMethod,            // the class has no main(String[])
+  kStaticInitializerFails,  // the class's static initializer throws
+  kIgnoresCleanup,          // cleanup() returns, main never does
+  kHangsInCleanup,          // cleanup() never returns, main waits for it
+  // As kWaitsForCleanup, but proc_info()'s text holds a U+0000.
+  kProcInfoWithNul,
 };
 
 std::filesystem::path JarFile(Jar theJar);
