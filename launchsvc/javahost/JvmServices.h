@@ -48,8 +48,9 @@ class JvmServices {
 
   // Why the application's run failed: a cause of ServiceExitCodes.h and a
   // sentence on what failed, for the log; kExitNone and no text while
-  // nothing has. The application thread records it before it ends; the
-  // first cause recorded stays.
+  // nothing has. Recorded by the application thread before it ends, or by
+  // the thread that could not start it; read once it has ended. The first
+  // cause recorded stays.
   void RecordFailure(DWORD theCode, const std::string& theText);
   DWORD GetFailureCode() const;
   std::string GetFailureText() const;

@@ -209,8 +209,9 @@ int OrbentService::StartService(DWORD theArgc, LPSTR* theArgv) {
         .EndLine(LOG_ERROR);
     ReportServiceStatus(SERVICE_STOPPED, ERROR_SERVICE_SPECIFIC_ERROR, 0, failure);
     if (failure == kExitStopDeadlinePassed) {
-      // The application and its JVM's other threads would keep the process
-      // alive; the stop was promised to end.
+      // The application still runs, its stop may hang in cleanup() with
+      // the record in hand: the process ends here, as the stop promised,
+      // instead of being taken apart around them.
       ExitProcess(1);
     }
   }
