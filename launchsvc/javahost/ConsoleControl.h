@@ -4,9 +4,12 @@
 
 #include <windows.h>
 
-// Ctrl-C asks the Java application to stop, Ctrl-Break prints its process
-// information, a logoff is ignored; close and shutdown go on to the
-// system's default handling, which ends the process.
+// Ctrl-C asks the Java application to stop through cleanup() (once the
+// application thread has looked up its class); when there is no cleanup()
+// to call, or it throws, the console is told and Ctrl-C goes on to the
+// handlers before this one, as close and shutdown always do: the system's
+// default handling ends the process. Ctrl-Break prints the application's
+// process information; a logoff is ignored.
 BOOL WINAPI ConsoleCtrlHandler(DWORD theCtrlType);
 
 #endif

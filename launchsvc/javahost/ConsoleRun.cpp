@@ -3,6 +3,27 @@
 
 #include "ConsoleControl.h"
 #include "OrbentService.h"
+#include "StopTimes.h"
+
+namespace {
+
+// What the console is told when a Ctrl-C cannot stop the application
+// through cleanup(); the event then goes on to end the process.
+const char* PassedOnText(OrbentService::StopFailure theFailure) {
+  switch (theFailure) {
+    case OrbentService::StopFailure::kNoCleanupMethod:
+      return "ORBENT The Java application has no cleanup() method. Ctrl-C is passed on to end "
+             "the process.\n";
+    case OrbentService::StopFailure::kCleanupThrew:
+      return "ORBENT The Java application's cleanup() failed. Ctrl-C is passed on to end the "
+             "process.\n";
+    default:
+      return "ORBENT The Java application cannot be reached. Ctrl-C is passed on to end the "
+             "process.\n";
+  }
+}
+
+}  // namespace
 
 int OrbentService::DebugService(int theArgc, char* theArgv[]) {
   std::fputs("ORBENT started. Type Ctrl-C to exit, Ctrl-Break to display process info.\n\n",
@@ -23,8 +44,17 @@ BOOL WINAPI ConsoleCtrlHandler(DWORD theCtrlType) {
       std::fputs("ORBENT Shutdown initiated. Please wait for all processes to terminate.\n",
                  stdout);
       std::fflush(stdout);
-      record->StopJavaService();
-      return TRUE;
+      // A press that comes while the application thread is still looking
+      // up its class is kept until it has, as a service stop is.
+      record->WaitForJavaClass(kStopWaitForClassMs);
+      OrbentService::StopFailure failure = OrbentService::StopFailure::kNone;
+      if (record->StopJavaService(&failure) != 0) return TRUE;
+      // Nothing asked the application to end: the handlers before this one
+      // and finally the system's end the process, as Ctrl-C ends any
+      // console program.
+      std::fputs(PassedOnText(failure), stdout);
+      std::fflush(stdout);
+      return FALSE;
     }
     case CTRL_BREAK_EVENT: {
       OrbentService::EventLease record;

@@ -1,7 +1,9 @@
 // The service's work: the JVM, the Java application thread, and the wait
 // for it to end.
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "AppLaunchParams.h"
 #include "ConsoleControl.h"
@@ -10,11 +12,39 @@
 #include "OrbentService.h"
 #include "ServiceExitCodes.h"
 #include "ServiceNames.h"
+#include "StopTimes.h"
 
 namespace {
 
 void Debug(Logger& log, const char* text) {
   log.BeginLine(LOG_DEBUG).Append(text).EndLine(LOG_DEBUG);
+}
+
+void Error(Logger& log, const char* text) {
+  log.BeginLine(LOG_ERROR).Append(text).EndLine(LOG_ERROR);
+}
+
+// Waits for the application thread to end; false when a service stop's
+// deadline passed first: kStopDeadlineMs after the latest stop that called
+// cleanup(). The wait goes in steps so that the start of a stop is seen,
+// and the deadline is counted in whole steps that began after it, so it
+// never passes early.
+bool WaitForAppThread(HANDLE theThread, const std::atomic<std::uint32_t>& theStops) {
+  constexpr DWORD kStepMs = 1000;
+  std::uint32_t stopsSeen = 0;
+  DWORD sinceCleanup = 0;
+  for (;;) {
+    if (WaitForSingleObject(theThread, kStepMs) != WAIT_TIMEOUT) return true;
+    std::uint32_t stops = theStops.load();
+    if (stops != stopsSeen) {
+      stopsSeen = stops;
+      sinceCleanup = 0;
+      continue;
+    }
+    if (stops == 0) continue;
+    sinceCleanup += kStepMs;
+    if (sinceCleanup >= kStopDeadlineMs) return false;
+  }
 }
 
 }  // namespace
@@ -46,6 +76,7 @@ int OrbentService::StartJavaService(int theArgc, char* theArgv[]) {
       .EndLine(LOG_DEBUG);
 
   if (ok == 0) {
+    itsFailureCode.store(kExitJvmNotCreated);
     log.BeginLine(LOG_ERROR)
         .Append("Failed to start Java service. JvmServices.startJvm() failed.")
         .EndLine(LOG_ERROR);
@@ -71,6 +102,10 @@ int OrbentService::StartJavaService(int theArgc, char* theArgv[]) {
       .Append("JvmServices.startApp() returned ")
       .AppendUnsigned(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(itsAppThread)))
       .EndLine(LOG_DEBUG);
+  if (itsAppThread == nullptr) {
+    jvmServices->RecordFailure(kExitAppThreadFailed,
+                               "Failed to start Java service. JvmServices.startApp() failed.");
+  }
 
   Debug(log, "Trying to allocate console by calling AllocConsole()...");
   itsConsoleAllocated = AllocConsole();
@@ -87,15 +122,37 @@ int OrbentService::StartJavaService(int theArgc, char* theArgv[]) {
 
   Debug(log, "Waiting for Java application thread to exit by calling WaitForSingleObject()...");
   if (itsAppThread != nullptr) {
-    WaitForSingleObject(itsAppThread, INFINITE);
+    if (!WaitForAppThread(itsAppThread, itsStopRequests)) {
+      // The application is left running, with its launch record, until
+      // the caller ends the process.
+      params.release();
+      itsFailureCode.store(kExitStopDeadlinePassed);
+      log.BeginLine(LOG_ERROR)
+          .Append("Failed to stop Java service. The Java application has not ended ")
+          .AppendUnsigned(kStopDeadlineMs)
+          .Append(" ms after cleanup() was called.")
+          .EndLine(LOG_ERROR);
+      return 0;
+    }
     CloseHandle(itsAppThread);
     itsAppThread = nullptr;
   }
+  // No main class comes any more: a stop request still waiting for one
+  // goes on now.
+  jvmServices->SettleMainClass();
   if (itsConsoleAllocated != 0) {
     Debug(log, "Trying to free console...");
     FreeConsole();
   }
   Debug(log, "Java application thread exited.");
+  DWORD failure = jvmServices->GetFailureCode();
+  if (failure != kExitNone) {
+    // The caller reports the stop with the cause.
+    itsFailureCode.store(failure);
+    Error(log, jvmServices->GetFailureText().c_str());
+    Debug(log, "Exiting OrbentService::StartJavaService()...");
+    return 0;
+  }
   log.BeginLine(LOG_DEBUG)
       .Append("Trying to set service status to SERVICE_STOPPED for service ")
       .Append(itsServiceName)

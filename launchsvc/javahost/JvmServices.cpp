@@ -1,10 +1,22 @@
 #include "JvmServices.h"
 
 #include <cstdio>
+#include <string>
 
 #include "AppLaunchParams.h"
 #include "JvmLibrary.h"
+#include "PendingException.h"
+#include "ServiceExitCodes.h"
 #include "quillon/StringConverter.h"
+
+namespace {
+
+// "<theSentence>: <Java's text>", or "<theSentence>." without one.
+std::string WithJavaText(const std::string& theSentence, const std::string& theJavaText) {
+  return theJavaText.empty() ? theSentence + "." : theSentence + ": " + theJavaText;
+}
+
+}  // namespace
 
 int JvmServices::startJvm(const char* theOption) {
   JavaVMOption option;
@@ -39,19 +51,64 @@ HANDLE JvmServices::startApp(AppLaunchParams* theParams) {
 
 void JvmServices::invokeMain(JNIEnv* theEnv, const char* theClassName, jobjectArray theArguments) {
   jclass mainClass = theEnv->FindClass(theClassName);
+  // Why the class is missing, read before anything else is asked of the
+  // JVM; the exception stays pending for the detach to report.
+  PendingException lookUp;
+  if (mainClass == nullptr) lookUp = InspectPendingException(theEnv);
   jclass global =
       mainClass != nullptr ? static_cast<jclass>(theEnv->NewGlobalRef(mainClass)) : nullptr;
   itsMainClass.store(global, std::memory_order_release);
   SettleMainClass();
+  const std::string name = theClassName;
   if (mainClass == nullptr) {
-    std::fprintf(stderr, "\nJvmServices::invokeMain: Can't find class %s", theClassName);
+    if (lookUp.initializerFailed) {
+      // On a line of its own: the detach's report of the exception follows.
+      std::fprintf(stderr, "\nJvmServices::invokeMain: Can't initialize class %s\n", theClassName);
+      RecordFailure(kExitMainClassNotFound,
+                    WithJavaText("Failed to start Java service. Can't initialize class " + name,
+                                 lookUp.text));
+    } else {
+      std::fprintf(stderr, "\nJvmServices::invokeMain: Can't find class %s", theClassName);
+      RecordFailure(kExitMainClassNotFound,
+                    WithJavaText("Failed to start Java service. Can't find class " + name,
+                                 lookUp.text));
+    }
     std::fflush(stderr);
     return;
   }
   jmethodID main = theEnv->GetStaticMethodID(mainClass, "main", "([Ljava/lang/String;)V");
   // A pending exception (no main, or one thrown out of main) is left for
   // the detach, where the JVM reports it as an uncaught exception.
-  if (main != nullptr) theEnv->CallStaticVoidMethod(mainClass, main, theArguments);
+  if (main == nullptr) {
+    RecordFailure(kExitMainMethodNotFound, "Failed to start Java service. Class " + name +
+                                               " has no static main(String[]) method.");
+    return;
+  }
+  theEnv->CallStaticVoidMethod(mainClass, main, theArguments);
+  PendingException thrown = InspectPendingException(theEnv);
+  if (thrown.present) {
+    RecordFailure(kExitUncaughtException,
+                  WithJavaText("Failed to run Java service. main() of class " + name +
+                                   " ended with an uncaught exception",
+                               thrown.text));
+  }
+}
+
+void JvmServices::RecordFailure(DWORD theCode, const std::string& theText) {
+  std::lock_guard<std::mutex> lock(itsFailureMutex);
+  if (itsFailureCode != kExitNone) return;
+  itsFailureCode = theCode;
+  itsFailureText = theText;
+}
+
+DWORD JvmServices::GetFailureCode() const {
+  std::lock_guard<std::mutex> lock(itsFailureMutex);
+  return itsFailureCode;
+}
+
+std::string JvmServices::GetFailureText() const {
+  std::lock_guard<std::mutex> lock(itsFailureMutex);
+  return itsFailureText;
 }
 
 jobjectArray JvmServices::MakeStringArray(JNIEnv* theEnv, int theCount, char** theStrings) {
@@ -77,6 +134,10 @@ DWORD WINAPI AppThreadMain(LPVOID theParams) {
   jint attached = vm->AttachCurrentThread(reinterpret_cast<void**>(&env), &attachArgs);
   if (attached < 0) {
     std::fprintf(stderr, "Attach of %s thread failed\n", params->GetClassName());
+    services->RecordFailure(kExitAppThreadFailed,
+                            "Failed to start Java service. AttachCurrentThread() of the Java "
+                            "application thread failed with JNI error " +
+                                std::to_string(attached) + ".");
     services->SettleMainClass();
     return static_cast<DWORD>(attached);
   }

@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <atomic>
+#include <mutex>
+#include <string>
 
 class AppLaunchParams;
 
@@ -27,7 +29,9 @@ class JvmServices {
   virtual HANDLE startApp(AppLaunchParams* theParams);
 
   // Finds the main class, keeps it for stop and process-information
-  // requests, and runs its static main(String[]) on the calling thread.
+  // requests, and runs its static main(String[]) on the calling thread. A
+  // class that cannot be found or initialised, a missing main and an
+  // exception out of main are recorded as the application's failure.
   void invokeMain(JNIEnv* theEnv, const char* theClassName, jobjectArray theArguments);
 
   // A new String[] of the byte strings, each converted from the ANSI code
@@ -43,13 +47,26 @@ class JvmServices {
   bool MainClassSettled() const { return itsMainClassSettled.load(std::memory_order_acquire); }
   void SettleMainClass() { itsMainClassSettled.store(true, std::memory_order_release); }
 
+  // Why the application's run failed: a cause of ServiceExitCodes.h and a
+  // sentence on what failed, for the log; kExitNone and no text while
+  // nothing has. Recorded by the application thread before it ends, or by
+  // the thread that could not start it; read once it has ended. The first
+  // cause recorded stays.
+  void RecordFailure(DWORD theCode, const std::string& theText);
+  DWORD GetFailureCode() const;
+  std::string GetFailureText() const;
+
  private:
   JavaVM* itsJavaVM = nullptr;
   std::atomic<jclass> itsMainClass{nullptr};
   std::atomic<bool> itsMainClassSettled{false};
+  mutable std::mutex itsFailureMutex;
+  DWORD itsFailureCode = 0;
+  std::string itsFailureText;
 };
 
-// The Java application thread: attaches, runs main, detaches.
+// The Java application thread: attaches, runs main, detaches. A failed
+// attach is recorded as the application's failure.
 DWORD WINAPI AppThreadMain(LPVOID theParams);
 
 #endif

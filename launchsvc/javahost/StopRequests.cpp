@@ -1,6 +1,7 @@
 // Requests to the running Java application from other threads: stop it, or
 // print its process information.
 #include <cstdio>
+#include <string>
 
 #include "JvmServices.h"
 #include "OrbentService.h"
@@ -45,8 +46,9 @@ jmethodID FindStaticMethod(JNIEnv* env, jclass mainClass, const char* name, cons
 
 }  // namespace
 
-int OrbentService::StopJavaService() {
+int OrbentService::StopJavaService(StopFailure* theFailure) {
   Logger* log = GetLogger();
+  StopFailure failure = StopFailure::kNoMainClass;
   Debug(log, "Entering OrbentService::StopJavaService()...");
   Debug(log, "Trying to attach to the Java application thread...");
   {
@@ -57,16 +59,22 @@ int OrbentService::StopJavaService() {
     jclass mainClass = jvmServices != nullptr ? jvmServices->GetMainClass() : nullptr;
     if (env != nullptr && mainClass != nullptr) {
       jmethodID cleanup = FindStaticMethod(env, mainClass, "cleanup", "()V");
+      failure = StopFailure::kNoCleanupMethod;
       if (cleanup != nullptr) {
         env->CallStaticVoidMethod(mainClass, cleanup);
+        failure = StopFailure::kNone;
         // An exception out of cleanup() is shown, then dropped with the detach.
-        if (env->ExceptionCheck()) env->ExceptionDescribe();
+        if (env->ExceptionCheck()) {
+          env->ExceptionDescribe();
+          failure = StopFailure::kCleanupThrew;
+        }
       }
     }
     Debug(log, "Trying to detach from the Java application thread...");
   }
   Debug(log, "Exiting OrbentService::StopJavaService()...");
-  return 1;
+  if (theFailure != nullptr) *theFailure = failure;
+  return failure == StopFailure::kNone ? 1 : 0;
 }
 
 void OrbentService::WaitForJavaClass(DWORD theMilliseconds) {
@@ -95,7 +103,11 @@ int OrbentService::PrintProcessInfo() {
   if (text != nullptr) {
     EncodedString bytes(env, text, CP_UTF8);
     if (bytes.itsBytes != nullptr) {
-      std::printf("%s\n", bytes.itsBytes);
+      // Whole, a U+0000 in it included, and in one write with its line
+      // feed, so no other thread's output comes between them.
+      std::string line(bytes.itsBytes, bytes.itsLength);
+      line += '\n';
+      std::fwrite(line.data(), 1, line.size(), stdout);
       std::fflush(stdout);
     }
     env->DeleteLocalRef(text);

@@ -74,15 +74,19 @@ class OrbentService {
   // The Java application host.
   int StartJavaService(int theArgc, char* theArgv[]);
   int DebugService(int theArgc, char* theArgv[]);
-  int StopJavaService();
+  // Why a stop request reached no cleanup(), or reached one that threw.
+  enum class StopFailure { kNone, kNoMainClass, kNoCleanupMethod, kCleanupThrew };
+  // Calls cleanup() of the Java main class: 1 when it was called and
+  // returned normally, 0 otherwise, with the reason in *theFailure if given.
+  int StopJavaService(StopFailure* theFailure = nullptr);
   // Waits, at most theMilliseconds, until a stop request can reach the Java
   // class: its main class looked up, or the service stopped.
   void WaitForJavaClass(DWORD theMilliseconds);
   int PrintProcessInfo();
 
-  // Gives a console control event's thread the record for the length of its
-  // work, or nothing once DestroyInstance has begun; DestroyInstance waits
-  // for the leases given out before it.
+  // Gives the thread of a console control event or of a service stop the
+  // record for the length of its work, or nothing once DestroyInstance has
+  // begun; DestroyInstance waits for the leases given out before it.
   class EventLease {
    public:
     EventLease();
@@ -91,6 +95,7 @@ class OrbentService {
     EventLease& operator=(const EventLease&) = delete;
     explicit operator bool() const { return itsRecord != nullptr; }
     OrbentService* operator->() const { return itsRecord; }
+    OrbentService& operator*() const { return *itsRecord; }
 
    private:
     OrbentService* itsRecord;
@@ -117,6 +122,10 @@ class OrbentService {
   // ended the run as a failure; kExitNone while nothing has failed. Written
   // by the thread that finds the failure before the run's end reads it.
   std::atomic<DWORD> itsFailureCode{0};
+  // Service stops that have called (or found no) cleanup(): the service
+  // thread gives the application kStopDeadlineMs (StopTimes.h) from the
+  // latest of them to end.
+  std::atomic<std::uint32_t> itsStopRequests{0};
 
   // Makes the fill and send of one status report a unit against reports
   // from other threads.

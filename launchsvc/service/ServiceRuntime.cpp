@@ -8,6 +8,7 @@
 #include "ErrorText.h"
 #include "OrbentService.h"
 #include "ServiceNames.h"
+#include "StopTimes.h"
 
 namespace {
 
@@ -40,12 +41,52 @@ class ServiceThreadEnd {
 
 ServiceThreadEnd serviceThreadEnd;
 
-// How long a stop request waits for the Java class: well inside the time a
-// control handler has to answer.
-constexpr DWORD kStopWaitForClassMs = 20000;
-
 void Debug(Logger& log, const char* text) {
   log.BeginLine(LOG_DEBUG).Append(text).EndLine(LOG_DEBUG);
+}
+
+// What a failed run's closing line says of its cause (ServiceExitCodes.h).
+const char* FailureSummary(DWORD theCode) {
+  switch (theCode) {
+    case kExitJvmNotCreated: return "could not start its JVM";
+    case kExitMainClassNotFound: return "could not find or initialize its main class";
+    case kExitMainMethodNotFound: return "found no main(String[]) method in its main class";
+    case kExitAppThreadFailed: return "could not run its Java application thread";
+    case kExitUncaughtException: return "ended with an uncaught exception out of main()";
+    case kExitStopDeadlinePassed: return "did not end in time after its stop request";
+    case kExitInstallationPathUnusable: return "cannot use its installation path";
+    default: return "failed";
+  }
+}
+
+// The work of one SERVICE_CONTROL_STOP, on a thread of its own so that the
+// control handler returns to the dispatcher at once, however long the wait
+// for the Java class and cleanup() take: the service thread's deadline
+// holds while cleanup() hangs.
+void StopService(OrbentService& theRecord) {
+  Logger& log = *theRecord.GetLogger();
+  // The control manager may send the stop as soon as RUNNING is reported,
+  // before the application thread has found the class whose cleanup() asks
+  // it to end; a stop that reached nothing would leave the service running.
+  theRecord.WaitForJavaClass(kStopWaitForClassMs);
+  Debug(log, "Trying to stop Java service by calling OrbentService::StopJavaService()...");
+  AppendServiceNames(log.BeginLine(LOG_INFO), "Stopping Service ", theRecord)
+      .Append(")...")
+      .EndLine(LOG_INFO);
+  // From here the application has kStopDeadlineMs to end, with or without
+  // a cleanup() to call.
+  theRecord.itsStopRequests.fetch_add(1);
+  theRecord.StopJavaService();
+  AppendServiceNames(log.BeginLine(LOG_INFO), "Service ", theRecord)
+      .Append(") is stopped.")
+      .EndLine(LOG_INFO);
+}
+
+DWORD WINAPI StopThreadMain(LPVOID) {
+  // Once the record is being destroyed the service has ended anyway.
+  OrbentService::EventLease record;
+  if (record) StopService(*record);
+  return 0;
 }
 
 }  // namespace
@@ -154,16 +195,25 @@ int OrbentService::StartService(DWORD theArgc, LPSTR* theArgv) {
   Debug(log, "Entering OrbentService::StartService()...");
   int result = StartJavaService(static_cast<int>(theArgc), theArgv);
   if (result == 0) {
-    // Nothing was reported after SERVICE_START_PENDING. A service-specific
-    // exit code tells the control manager the start failed, so its failure
-    // handling and recovery actions apply.
-    DWORD code = itsFailureCode.load() != kExitNone ? itsFailureCode.load() : kExitJvmNotCreated;
+    // StartJavaService reported no SERVICE_STOPPED. A service-specific exit
+    // code tells the control manager what failed, so its failure handling
+    // and recovery actions apply.
+    DWORD failure = itsFailureCode.load();
+    if (failure == kExitNone) failure = kExitJvmNotCreated;
     AppendServiceNames(log.BeginLine(LOG_ERROR), "Service ", *this)
-        .Append(") could not start its JVM and is stopped with service-specific exit code ")
-        .AppendUnsigned(code)
+        .Append(") ")
+        .Append(FailureSummary(failure))
+        .Append(" and is stopped with service-specific exit code ")
+        .AppendUnsigned(failure)
         .Append(".")
         .EndLine(LOG_ERROR);
-    ReportServiceStatus(SERVICE_STOPPED, ERROR_SERVICE_SPECIFIC_ERROR, 0, code);
+    ReportServiceStatus(SERVICE_STOPPED, ERROR_SERVICE_SPECIFIC_ERROR, 0, failure);
+    if (failure == kExitStopDeadlinePassed) {
+      // The application still runs, its stop may hang in cleanup() with
+      // the record in hand: the process ends here, as the stop promised,
+      // instead of being taken apart around them.
+      ExitProcess(1);
+    }
   }
   Debug(log, "Exiting OrbentService::StartService()...");
   return result;
@@ -182,19 +232,16 @@ void WINAPI ServiceControlHandler(DWORD theControlCode) {
         .Append("Control code is SERVICE_CONTROL_STOP. ")
         .Append("Trying to set the sevice status to SERVICE_STOP_PENDING...")
         .EndLine(LOG_DEBUG);
-    record->ReportServiceStatus(SERVICE_STOP_PENDING, 0, 90000);
-    // The control manager may send the stop as soon as RUNNING is reported,
-    // before the application thread has found the class whose cleanup() asks
-    // it to end; a stop that reached nothing would leave the service running.
-    record->WaitForJavaClass(kStopWaitForClassMs);
-    Debug(log, "Trying to stop Java service by calling OrbentService::StopJavaService()...");
-    AppendServiceNames(log.BeginLine(LOG_INFO), "Stopping Service ", *record)
-        .Append(")...")
-        .EndLine(LOG_INFO);
-    record->StopJavaService();
-    AppendServiceNames(log.BeginLine(LOG_INFO), "Service ", *record)
-        .Append(") is stopped.")
-        .EndLine(LOG_INFO);
+    record->ReportServiceStatus(SERVICE_STOP_PENDING, 0, kStopWaitHintMs);
+    Debug(log, "Trying to start the stop of the Java service by calling CreateThread()...");
+    DWORD threadId = 0;
+    HANDLE stopThread = CreateThread(nullptr, 0, StopThreadMain, nullptr, 0, &threadId);
+    if (stopThread != nullptr) {
+      CloseHandle(stopThread);
+    } else {
+      // No thread to spare: the stop runs here, as it must run somewhere.
+      StopService(*record);
+    }
   } else if (theControlCode == SERVICE_CONTROL_INTERROGATE) {
     DWORD state = record->GetCurrentState();
     log.BeginLine(LOG_DEBUG)

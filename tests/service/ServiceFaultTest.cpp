@@ -134,8 +134,8 @@ TEST_P(UnusablePathServiceTest, StopsWithItsOwnServiceSpecificExitCodeBeforeAnyJ
   EXPECT_EQ(run.Manager().DispatchEnd(), "stopped") << run.Transcript();
   EXPECT_EQ(run.LogAt("ERROR"),
             (Texts{sentence, kShownService +
-                                 " could not start its JVM and is stopped with service-specific "
-                                 "exit code 7."}))
+                                 " cannot use its installation path and is stopped with "
+                                 "service-specific exit code 7."}))
       << run.Transcript();
   EXPECT_TRUE(run.Scenario().Lines().empty()) << run.Transcript();
 }
@@ -161,6 +161,7 @@ struct ExceptionCase {
   std::string described;  // what standard error shows once
   std::vector<Report> reports;
   Texts infos;
+  Texts errors;
 };
 
 void PrintTo(const ExceptionCase& theCase, std::ostream* os) { *os << theCase.what; }
@@ -179,7 +180,7 @@ TEST_P(JavaExceptionServiceTest, IsDescribedAndTheServiceStops) {
   EXPECT_EQ(run.Manager().Reports(), c.reports) << run.Transcript();
   EXPECT_EQ(run.Manager().DispatchEnd(), "stopped") << run.Transcript();
   EXPECT_EQ(run.LogAt("INFO"), c.infos) << run.Transcript();
-  EXPECT_TRUE(run.LogAt("ERROR").empty()) << run.Transcript();
+  EXPECT_EQ(run.LogAt("ERROR"), c.errors) << run.Transcript();
 }
 
 const std::string kDescribedMain =
@@ -192,19 +193,29 @@ const std::string kDescribedCleanup =
 
 INSTANTIATE_TEST_SUITE_P(
     Exceptions, JavaExceptionServiceTest,
-    ::testing::Values(ExceptionCase{"out of main",
-                                    Jar::kThrowsFromMain,
-                                    "",
-                                    kDescribedMain,
-                                    {Taken(kStartPending, 1, 3000), Taken(kRunning, 0, 0),
-                                     Taken(kStopped, 0, 0)},
-                                    {kStartingLine, kStartedLine}},
-                      ExceptionCase{"out of cleanup",
-                                    Jar::kThrowsFromCleanup,
-                                    ControlOnceWaiting(1),
-                                    kDescribedCleanup,
-                                    kStartAndStop,
-                                    {kStartingLine, kStartedLine, kStoppingLine, kStoppedLine}}),
+    ::testing::Values(
+        // A failure of the application: ERROR_SERVICE_SPECIFIC_ERROR (1066)
+        // with service-specific code 5.
+        ExceptionCase{"out of main",
+                      Jar::kThrowsFromMain,
+                      "",
+                      kDescribedMain,
+                      {Taken(kStartPending, 1, 3000), Taken(kRunning, 0, 0),
+                       Taken(kStopped, 0, 0, 1066, 5)},
+                      {kStartingLine, kStartedLine},
+                      {"Failed to run Java service. main() of class com/talvik/service/ServiceShell "
+                       "ended with an uncaught exception: java.lang.IllegalStateException: thrown "
+                       "by the scenario's main",
+                       kShownService + " ended with an uncaught exception out of main() and is "
+                                       "stopped with service-specific exit code 5."}},
+        // The stop still ends the service as asked for: exit code 0.
+        ExceptionCase{"out of cleanup",
+                      Jar::kThrowsFromCleanup,
+                      ControlOnceWaiting(1),
+                      kDescribedCleanup,
+                      kStartAndStop,
+                      {kStartingLine, kStartedLine, kStoppingLine, kStoppedLine},
+                      {}}),
     [](const ::testing::TestParamInfo<ExceptionCase>& info) { return TestName(info.param.what); });
 
 // ------------------------------------------------------- the manager refuses

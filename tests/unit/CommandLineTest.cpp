@@ -118,8 +118,7 @@ const Case kCases[] = {
     // No argument: the dispatcher, whose result is the command's.
     {{}, 1, 1, Dispatcher, false, kDefault, 0, kNull, kNull, 4},
     {{}, 0, 0, Dispatcher, false, kDefault, 0, kNull, kNull, 4},
-    // Console run with or without a properties path, whose result is the
-    // command's.
+    // Console run with or without a properties path; its result is the run's.
     {{"-d"}, 1, 1, Debug, false, kDefault, 1, kNull, kNull, 4},
     {{"-d"}, 0, 0, Debug, false, kDefault, 1, kNull, kNull, 4},
     {{"-debug", "C:\\cfg\\x.properties"},

@@ -1,8 +1,9 @@
 // Which console control events the Java host handles, and what a stop or
-// process-information request does before any JVM exists.
+// process-information request does when no JVM runs the application.
 #include <gtest/gtest.h>
 
 #include "ConsoleControl.h"
+#include "JvmServices.h"
 #include "OrbentService.h"
 
 namespace {
@@ -20,12 +21,20 @@ TEST_F(ConsoleControlTest, LogoffIsHandledCloseAndShutdownGoOn) {
   EXPECT_EQ(ConsoleCtrlHandler(3), FALSE);
 }
 
-TEST_F(ConsoleControlTest, CtrlCBeforeTheJvmExistsAnnouncesTheStopAndCallsNothing) {
-  OrbentService::Instance();
+// The application thread is past its look-up (settled) without a class
+// and without a JVM to reach: nothing can be asked to stop, so the press
+// says so and goes on to the handlers before this one.
+TEST_F(ConsoleControlTest, CtrlCWithNothingToReachAnnouncesTheStopSaysSoAndGoesOn) {
+  OrbentService* record = OrbentService::Instance();
+  auto* services = new JvmServices();
+  services->SettleMainClass();
+  record->SetJvmServices(services);  // the record owns it
   ::testing::internal::CaptureStdout();
-  EXPECT_EQ(ConsoleCtrlHandler(CTRL_C_EVENT), TRUE);
+  EXPECT_EQ(ConsoleCtrlHandler(CTRL_C_EVENT), FALSE);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-            "ORBENT Shutdown initiated. Please wait for all processes to terminate.\n");
+            "ORBENT Shutdown initiated. Please wait for all processes to terminate.\n"
+            "ORBENT The Java application cannot be reached. Ctrl-C is passed on to end the "
+            "process.\n");
 }
 
 TEST_F(ConsoleControlTest, CtrlBreakBeforeTheJvmExistsPrintsNothing) {
@@ -44,10 +53,16 @@ TEST_F(ConsoleControlTest, EventsAfterTheRecordIsGoneTouchNothing) {
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 }
 
-TEST_F(ConsoleControlTest, StopAndProcessInfoRequestsAlwaysSucceed) {
+TEST_F(ConsoleControlTest, StopWithoutAJvmReachesNoCleanupAndSaysWhy) {
   OrbentService* record = OrbentService::Instance();
-  EXPECT_EQ(record->StopJavaService(), 1);
-  EXPECT_EQ(record->PrintProcessInfo(), 1);
+  OrbentService::StopFailure failure = OrbentService::StopFailure::kNone;
+  EXPECT_EQ(record->StopJavaService(&failure), 0);
+  EXPECT_EQ(failure, OrbentService::StopFailure::kNoMainClass);
+  EXPECT_EQ(record->StopJavaService(), 0);
+}
+
+TEST_F(ConsoleControlTest, ProcessInfoRequestWithoutAJvmSucceedsDoingNothing) {
+  EXPECT_EQ(OrbentService::Instance()->PrintProcessInfo(), 1);
 }
 
 }  // namespace

@@ -164,6 +164,10 @@ TEST_P(ControlHandlerTest, AnswersTheControl) {
   st::ClearServiceStatusReports();
 
   ServiceControlHandler(c.control);
+  // A stop goes on on a thread of its own; its INFO lines end it.
+  for (int waited = 0; At("INFO").size() < c.infos.size() && waited < 10000; waited += 10) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 
   std::vector<st::ServiceStatusReport> reports = st::ServiceStatusReports();
   if (!c.reports) {
@@ -209,7 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
         HandlerCase{"pause", {kStart, kRunning}, 2, false, 0, 0, 0, 0, {}},
         HandlerCase{"shutdown", {kStart, kRunning}, 5, false, 0, 0, 0, 0, {}},
         HandlerCase{"user code", {kStart, kRunning}, 200, false, 0, 0, 0, 0, {}},
-        // No JVM here: the stop asks nothing of one and ends at once.
+        // No JVM here: the stop asks nothing of one and ends once its wait
+        // for the Java class is over.
         HandlerCase{"stop without a JVM",
                     {kStart, kRunning},
                     1,

@@ -1,7 +1,10 @@
 // The handle table, WaitForSingleObject and CloseHandle. Handle values are
 // multiples of four, as the system's are, and never reused, so a closed
-// handle stays invalid.
+// handle stays invalid. While tests shorten the sleeps, a timed wait lasts
+// at most a millisecond, so code that waits in steps runs its steps at once.
 #include "kernel_objects.h"
+
+#include "standin_state.h"
 
 #include <cstdint>
 #include <mutex>
@@ -67,6 +70,9 @@ extern "C" DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds
   if (object == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);
     return WAIT_FAILED;
+  }
+  if (dwMilliseconds != INFINITE && dwMilliseconds > 1 && standin::SleepsShortened()) {
+    dwMilliseconds = 1;
   }
   return object->Wait(dwMilliseconds);
 }

@@ -1,6 +1,7 @@
 // Sleep: suspends the calling thread for at least the time given; zero
 // gives up the rest of its time slice, INFINITE never returns. Every call
-// is recorded; tests may shorten the sleeps to a millisecond.
+// is recorded; tests may shorten the sleeps to a millisecond (and with them
+// the timed waits of WaitForSingleObject, kernel_objects.cpp).
 #include <sched.h>
 #include <windows.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "service_manager.h"
+#include "standin_state.h"
 #include "standin_testing.h"
 
 namespace {
@@ -44,6 +46,12 @@ extern "C" void WINAPI Sleep(DWORD dwMilliseconds) {
   while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
   }
 }
+
+namespace standin {
+
+bool SleepsShortened() { return shortened; }
+
+}  // namespace standin
 
 namespace standin::testing {
 

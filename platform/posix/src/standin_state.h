@@ -17,6 +17,10 @@ std::string CurrentDllDirectory();
 // become U+FFFD.
 std::u16string WideFromHostText(const std::string& theText);
 
+// Whether tests have shortened Sleep and the timed waits of
+// WaitForSingleObject (SetSleepsShortened).
+bool SleepsShortened();
+
 // Maps a POSIX errno value to the Win32 error code the system would report.
 DWORD Win32ErrorFromErrno(int error);
 

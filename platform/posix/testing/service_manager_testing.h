@@ -240,7 +240,9 @@ void ResetServiceManager();
 std::vector<DWORD> SleepCalls();
 void ClearSleepCalls();
 // Shortened, a Sleep of more than a millisecond (INFINITE excepted) lasts
-// one millisecond, so a stop loop runs at once in a test.
+// one millisecond, so a stop loop runs at once in a test; so does a timed
+// WaitForSingleObject that nothing ends sooner (a wait in steps, such as
+// the service's for its application thread, runs its steps at once).
 void SetSleepsShortened(bool shortened);
 
 }  // namespace standin::testing

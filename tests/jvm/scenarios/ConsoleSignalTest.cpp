@@ -1,9 +1,13 @@
 // The console run's answer to the console's signals: Ctrl-C (SIGINT) asks
-// the application to stop through cleanup(), once per press; Ctrl-Break
-// (SIGQUIT) prints proc_info(); closing the console (SIGHUP) and a shutdown
-// (SIGTERM) end the process through the JVM's own shutdown.
+// the application to stop through cleanup(), once per press, and a press
+// that cannot (no cleanup(), or one that throws) ends the process as it
+// ends any console program; Ctrl-Break (SIGQUIT) prints proc_info();
+// closing the console (SIGHUP) and a shutdown (SIGTERM) end the process
+// through the JVM's own shutdown.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -44,46 +48,97 @@ TEST(CtrlCTest, EachPressCallsCleanupOnceAndMainReturningEndsTheRun) {
 }
 
 // Ctrl-C while the host is still getting hold of the main class (its
-// initialization takes seconds) has nothing to call: the application goes
-// on, and only a later press stops it.
-TEST(CtrlCTest, PressBeforeTheMainClassIsStoredCallsNothing) {
+// initialization takes seconds) is kept until the class is stored, and
+// then stops the application: one press is enough.
+TEST(CtrlCTest, PressBeforeTheMainClassIsStoredIsKeptUntilItIs) {
   Installation installation(Jar::kSlowToStore);
   ConsoleRun run(installation, {"-d"}, {{"LAUNCHSVC_SCENARIO_INIT_DELAY_MS", "3000"}});
   ASSERT_TRUE(run.WaitForRecord("class-initializing")) << run.Transcript();
 
   ASSERT_TRUE(run.Send(ChildSignal::kInterrupt));
-  AwaitMainWaiting(run);
-  // Time for a press that was kept back to show.
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  EXPECT_TRUE(run.Record().Values("cleanup").empty()) << run.Transcript();
-  ASSERT_TRUE(run.Running()) << run.Transcript();
-
-  ASSERT_TRUE(run.Send(ChildSignal::kInterrupt));
   std::optional<testsupport::ProcessResult> end = run.WaitForEnd();
   ASSERT_TRUE(end.has_value()) << "still running\n" << run.Transcript();
+
+  std::vector<std::string> lines = run.Record().Lines();
+  auto initialized = std::find(lines.begin(), lines.end(), "class-initialized");
+  auto cleanup = std::find(lines.begin(), lines.end(), "cleanup 1");
+  ASSERT_NE(cleanup, lines.end()) << "the press was dropped\n" << run.Transcript();
+  EXPECT_LT(initialized, cleanup) << run.Transcript();
   EXPECT_EQ(run.Record().Values("cleanup"), std::vector<std::string>{"1"}) << run.Transcript();
+  EXPECT_TRUE(run.Record().Has("main-returning")) << run.Transcript();
+  EXPECT_EQ(end->standardOutput, kStartedText + kShutdownInitiatedText + kClosingText)
+      << run.Transcript();
+  EXPECT_EQ(end->signal, 0) << run.Transcript();
   EXPECT_EQ(end->exitCode, 0) << run.Transcript();
-  EXPECT_TRUE(EndsWith(end->standardOutput, kClosingText)) << run.Transcript();
 }
 
-// A class without cleanup(): Ctrl-C cannot stop it, and the process stays
-// as it was: the application runs on, and Ctrl-Break still reaches it.
-TEST(CtrlCTest, PressWithoutCleanupMethodLeavesTheApplicationRunning) {
-  Installation installation(Jar::kNoCleanupMethod);
-  ConsoleRun run(installation);
+// How Ctrl-C ends a console program that does not handle it: by the
+// signal, or through the JVM's own answer to it (exit code 128 + 2).
+bool EndedAsByCtrlC(const testsupport::ProcessResult& theEnd) {
+  return theEnd.signal == SIGINT || (theEnd.signal == 0 && theEnd.exitCode == 128 + SIGINT);
+}
+
+struct UnansweredCase {
+  const char* name;
+  Jar jar;
+  // What the console is told after the shutdown line.
+  std::string passedOnText;
+  // What the scenario recorded of the press.
+  std::string recorded;
+  // What standard error shows once; empty: nothing is looked for.
+  std::string standardError;
+};
+
+void PrintTo(const UnansweredCase& theCase, std::ostream* theStream) {
+  *theStream << theCase.name;
+}
+
+class UnansweredPressTest : public testing::TestWithParam<UnansweredCase> {};
+
+// A press that asked nothing of the application (no cleanup() to call) or
+// that cleanup() failed says so and goes on to end the process; the
+// application has not returned and the run does not close.
+TEST_P(UnansweredPressTest, SaysSoAndEndsTheProcessAsCtrlCDoes) {
+  const UnansweredCase& c = GetParam();
+  Installation installation(c.jar);
+  // Main waits for two cleanups, so only the press can end the run.
+  ConsoleRun run(installation, {"-d"}, {{"LAUNCHSVC_SCENARIO_CLEANUPS", "2"}});
   AwaitMainWaiting(run);
 
   ASSERT_TRUE(run.Send(ChildSignal::kInterrupt));
-  ASSERT_TRUE(run.Send(ChildSignal::kQuit));
-  ASSERT_TRUE(run.WaitForRecord("proc_info 1")) << run.Transcript();
-  ASSERT_TRUE(run.Running()) << run.Transcript();
-
-  ASSERT_TRUE(run.Send(ChildSignal::kTerminate));
   std::optional<testsupport::ProcessResult> end = run.WaitForEnd();
-  ASSERT_TRUE(end.has_value()) << "still running\n" << run.Transcript();
-  EXPECT_EQ(Occurrences(end->standardOutput, kShutdownInitiatedText), 1u) << run.Transcript();
+  ASSERT_TRUE(end.has_value()) << "still running: the press was dropped\n" << run.Transcript();
+
+  EXPECT_TRUE(EndedAsByCtrlC(*end)) << "signal " << end->signal << ", exit code " << end->exitCode
+                                    << "\n"
+                                    << run.Transcript();
+  EXPECT_EQ(end->standardOutput, kStartedText + kShutdownInitiatedText + c.passedOnText)
+      << run.Transcript();
+  if (!c.recorded.empty()) {
+    EXPECT_TRUE(run.Record().Has(c.recorded)) << run.Transcript();
+  }
+  if (!c.standardError.empty()) {
+    EXPECT_EQ(Occurrences(end->standardError, c.standardError), 1u) << run.Transcript();
+  }
   EXPECT_FALSE(run.Record().Has("main-returning")) << run.Transcript();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, UnansweredPressTest,
+    testing::Values(
+        UnansweredCase{"NoCleanupMethod", Jar::kNoCleanupMethod,
+                       "ORBENT The Java application has no cleanup() method. Ctrl-C is passed on "
+                       "to end the process.\n",
+                       "", ""},
+        // The cleanup() counted the call before it threw; main waits for a
+        // second one.
+        UnansweredCase{"CleanupThrows", Jar::kThrowsFromCleanup,
+                       "ORBENT The Java application's cleanup() failed. Ctrl-C is passed on to "
+                       "end the process.\n",
+                       "cleanup-throwing 1",
+                       "java.lang.IllegalStateException: thrown by the scenario's cleanup, call "
+                       "1\n\tat com.talvik.service.ServiceShell.cleanup("}),
+    [](const testing::TestParamInfo<UnansweredCase>& theInfo) { return theInfo.param.name; });
 
 struct StatusCase {
   const char* name;
@@ -94,6 +149,13 @@ struct StatusCase {
 };
 
 void PrintTo(const StatusCase& theCase, std::ostream* theStream) { *theStream << theCase.name; }
+
+// The status text of the proc-info-with-nul scenario, a U+0000 and the
+// UTF-8 of "café €" in it, ending in theCounts.
+std::string WithNul(const std::string& theCounts) {
+  return std::string("before the NUL") + '\0' + "after it, caf\xc3\xa9 \xe2\x82\xac; scenario status: " +
+         theCounts;
+}
 
 class CtrlBreakTest : public testing::TestWithParam<StatusCase> {};
 
@@ -132,7 +194,11 @@ INSTANTIATE_TEST_SUITE_P(Statuses, CtrlBreakTest,
                          testing::Values(StatusCase{"Text", Jar::kWaitsForCleanup,
                                                     "scenario status: 0 cleanups, 1 status calls",
                                                     "scenario status: 0 cleanups, 2 status calls"},
-                                         StatusCase{"Null", Jar::kProcInfoNull, "", ""}),
+                                         StatusCase{"Null", Jar::kProcInfoNull, "", ""},
+                                         // Printed whole: the NUL does not end it.
+                                         StatusCase{"TextWithNul", Jar::kProcInfoWithNul,
+                                                    WithNul("0 cleanups, 1 status calls"),
+                                                    WithNul("0 cleanups, 2 status calls")}),
                          [](const testing::TestParamInfo<StatusCase>& theInfo) {
                            return theInfo.param.name;
                          });

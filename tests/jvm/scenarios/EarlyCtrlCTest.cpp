@@ -7,8 +7,8 @@
 // still being created, as a failed initialization (exit code 1); after,
 // through its shutdown (exit code 130), until the host's handler is
 // installed. From the host's handler on
-// a press calls cleanup() once the main class is stored, and nothing
-// before; a later press then stops the run. The log holds whole lines only.
+// a press calls cleanup() once the main class is stored: one that comes
+// before is kept until then. The log holds whole lines only.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -80,8 +80,8 @@ EarlyEnd PressDuringStartUp(std::chrono::milliseconds theDelay, int& thePresses)
 
   std::optional<testsupport::ProcessResult> end;
   while (!(end = run.WaitForEnd(500ms)) && presses < kMostPresses) {
-    // Still starting: the press, if it reached the host's handler, had no
-    // class to call yet. Another one once main waits.
+    // Still starting, or the press came before the host's handler: another
+    // one once main waits.
     if (run.WaitForRecord("main-waiting") &&
         run.Process().SendTaken(ChildSignal::kInterrupt, 10s)) {
       ++presses;

@@ -1,8 +1,10 @@
 // Exceptions out of the hosted class in a console run. One out of main ends
-// the application: the JVM describes it on standard error and the run
-// closes with exit code 0. One out of cleanup() or proc_info() is described
-// on standard error and dropped: the application runs on, the next Ctrl-C
-// or Ctrl-Break reaches it again, and the run ends as usual.
+// the application as a failure: the JVM describes it on standard error, the
+// log says so, and the run closes with exit code 1. One out of proc_info()
+// is described on standard error and dropped: the application runs on, the
+// next Ctrl-Break reaches it again, and the run ends as usual. One out of
+// cleanup() is ConsoleSignalTest's (a press that did not stop the
+// application).
 #include <gtest/gtest.h>
 
 #include "ConsoleRun.h"
@@ -29,7 +31,7 @@ bool HasText(ConsoleRun& theRun, const std::string& theText) {
       kPatience);
 }
 
-TEST(JavaExceptionTest, OneOutOfMainIsDescribedAndTheRunCloses) {
+TEST(JavaExceptionTest, OneOutOfMainIsDescribedLoggedAndTheRunClosesWithOne) {
   Installation installation(Jar::kThrowsFromMain);
   ConsoleRun run(installation);
   std::optional<testsupport::ProcessResult> end = run.WaitForEnd();
@@ -40,40 +42,15 @@ TEST(JavaExceptionTest, OneOutOfMainIsDescribedAndTheRunCloses) {
       << end->standardError;
   EXPECT_EQ(end->standardOutput, kStartedText + kClosingText);
   EXPECT_EQ(end->signal, 0) << run.Transcript();
-  EXPECT_EQ(end->exitCode, 0) << run.Transcript();
+  EXPECT_EQ(end->exitCode, 1) << run.Transcript();
   std::string log = run.Log();
   EXPECT_NE(log.find(kStartedLogLine), std::string::npos) << log;
-  EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
-}
-
-TEST(JavaExceptionTest, OneOutOfCleanupIsDescribedAndTheNextCtrlCStillReachesIt) {
-  Installation installation(Jar::kThrowsFromCleanup);
-  ConsoleRun run(installation, {"-d"}, {{"LAUNCHSVC_SCENARIO_CLEANUPS", "2"}});
-  ASSERT_TRUE(run.WaitForRecord("main-waiting")) << run.Transcript();
-
-  ASSERT_TRUE(run.Send(ChildSignal::kInterrupt));
-  const std::string first = Described("thrown by the scenario's cleanup, call 1", "cleanup");
-  ASSERT_TRUE(HasText(run, first)) << run.Transcript();
-  EXPECT_TRUE(run.Running()) << "main waits for a second cleanup\n" << run.Transcript();
-  ASSERT_TRUE(run.Send(ChildSignal::kInterrupt));
-  std::optional<testsupport::ProcessResult> end = run.WaitForEnd();
-  ASSERT_TRUE(end.has_value()) << "still running\n" << run.Transcript();
-
-  EXPECT_EQ(run.Record().Values("cleanup-throwing"), (std::vector<std::string>{"1", "2"}))
-      << run.Transcript();
-  EXPECT_TRUE(run.Record().Has("main-returning")) << run.Transcript();
-  EXPECT_EQ(Occurrences(end->standardError, first), 1u) << end->standardError;
-  EXPECT_EQ(Occurrences(end->standardError,
-                        Described("thrown by the scenario's cleanup, call 2", "cleanup")),
+  EXPECT_EQ(Occurrences(log, "  [ERROR]  Failed to run Java service. main() of class "
+                             "com/talvik/service/ServiceShell ended with an uncaught exception: "
+                             "java.lang.IllegalStateException: thrown by the scenario's main\n"),
             1u)
-      << end->standardError;
-  EXPECT_EQ(end->standardOutput,
-            kStartedText + kShutdownInitiatedText + kShutdownInitiatedText + kClosingText);
-  EXPECT_EQ(end->signal, 0) << run.Transcript();
-  EXPECT_EQ(end->exitCode, 0) << run.Transcript();
-  std::string log = run.Log();
-  EXPECT_NE(log.find(kStartedLogLine), std::string::npos) << log;
-  EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
+      << log;
+  EXPECT_EQ(Occurrences(log, "[ERROR]"), 1u) << log;
 }
 
 TEST(JavaExceptionTest, OneOutOfProcInfoIsDescribedPrintsNoStatusAndTheRunGoesOn) {

@@ -1,6 +1,6 @@
-// How a console run ends when the hosted main ends by itself, or never
-// starts because the class is missing: either way the run ends, and with
-// exit code 0.
+// How a console run ends when the hosted main returns by itself: with the
+// closing line and exit code 0. Runs whose application fails are
+// FailedRunTest's.
 #include <gtest/gtest.h>
 
 #include "ConsoleRun.h"
@@ -14,8 +14,6 @@ struct EndCase {
   PrivateRuntime runtime;
   // What main records last.
   const char* lastRecord;
-  // Whether nothing at all may reach standard error.
-  bool quiet;
 };
 
 void PrintTo(const EndCase& theCase, std::ostream* theStream) { *theStream << theCase.name; }
@@ -32,17 +30,13 @@ TEST_P(MainEndsTest, RunEndsWithTheClosingLineAndExitCodeZero) {
   EXPECT_EQ(end->signal, 0) << run.Transcript();
   EXPECT_EQ(end->exitCode, 0) << run.Transcript();
   EXPECT_EQ(end->standardOutput, kStartedText + kClosingText);
-  if (GetParam().quiet) {
-    EXPECT_EQ(end->standardError, "");
-  }
+  EXPECT_EQ(end->standardError, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Mains, MainEndsTest,
     testing::Values(
-        EndCase{"MainReturns", Jar::kReturnsAtOnce, PrivateRuntime::Jdk(), "main-returning", true},
-        // What the exception prints is the JVM's business.
-        EndCase{"MainThrows", Jar::kThrowsFromMain, PrivateRuntime::Jdk(), "main-throwing", false}),
+        EndCase{"MainReturns", Jar::kReturnsAtOnce, PrivateRuntime::Jdk(), "main-returning"}),
     [](const testing::TestParamInfo<EndCase>& theInfo) { return theInfo.param.name; });
 
 TEST(ConsoleRunLogTest, RunLogsThatTheServiceStarted) {
@@ -55,20 +49,6 @@ TEST(ConsoleRunLogTest, RunLogsThatTheServiceStarted) {
                      "(TalvikViewerLaunchServiceJ) is started.\n"),
             std::string::npos)
       << log;
-}
-
-TEST(MissingClassTest, RunSaysTheClassIsMissingAndEnds) {
-  Installation installation(Jar::kNoShellClass);
-  ConsoleRun run(installation);
-  std::optional<testsupport::ProcessResult> end = run.WaitForEnd();
-  ASSERT_TRUE(end.has_value()) << "still running\n" << run.Transcript();
-
-  EXPECT_NE(end->standardError.find(kNoMainClassText), std::string::npos) << run.Transcript();
-  EXPECT_EQ(end->standardOutput.compare(0, kStartedText.size(), kStartedText), 0)
-      << run.Transcript();
-  EXPECT_EQ(end->signal, 0) << run.Transcript();
-  EXPECT_EQ(end->exitCode, 0) << run.Transcript();
-  EXPECT_TRUE(run.Record().Lines().empty()) << run.Transcript();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The console run of launchsvc in a laid-out installation whose private
-// runtime is the JVM double: what it prints, its exit code, and what it
-// asked of the JVM according to the double's record.
+// runtime is the JVM double: what it prints, its exit code (1 when the JVM
+// or the application failed), and what it asked of the JVM according to
+// the double's record.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -156,23 +157,75 @@ INSTANTIATE_TEST_SUITE_P(
         NoJvmCase{"jvm.dll on PATH only", JvmLibrary::kOnlyOnPath, "return-at-once", false},
         NoJvmCase{"create fails", JvmLibrary::kPlain, "create-fails", true}));
 
-TEST(ClassMissingTest, SaysWhichClassIsMissingAndEndsWithZero) {
-  Installation installation(JvmLibrary::kPlain, "launchsvc-console");
-  ConsoleRun run = RunConsole(installation, "class-missing");
+// The application cannot run or fails: standard error says what failed
+// (the double, as a real JVM, reports the exception a thread detaches
+// with), the run closes as usual and exits with 1.
+struct FailedCase {
+  const char* what;
+  const char* scenario;
+  std::string standardError;  // shows once
+  std::string recorded;       // a line of the double's record
+  // Attach lines of the record that attached nothing.
+  std::size_t failedAttaches;
+};
 
-  EXPECT_NE(run.process.standardError.find(
-                testsupport::NativeLineEnd() +
-                "JvmServices::invokeMain: Can't find class com/talvik/service/ServiceShell"),
-            std::string::npos)
-      << run.process.standardError;
+class FailedRunTest : public testing::TestWithParam<FailedCase> {};
+
+TEST_P(FailedRunTest, SaysWhatFailedClosesAndEndsWithOne) {
+  const FailedCase& c = GetParam();
+  Installation installation(JvmLibrary::kPlain, "launchsvc-console");
+  ConsoleRun run = RunConsole(installation, c.scenario);
+
+  EXPECT_EQ(run.process.exitCode, 1);
   EXPECT_EQ(run.process.standardOutput, Banner() + ClosingLine());
-  EXPECT_EQ(run.process.exitCode, 0);
-  EXPECT_EQ(CountLines(run.record, "FindClass com/talvik/service/ServiceShell -> null"), 1u)
-      << Show(run.record);
-  EXPECT_TRUE(LinesStartingWith(run.record, "main ").empty()) << Show(run.record);
+  std::size_t shown = 0;
+  for (std::size_t at = run.process.standardError.find(c.standardError); at != std::string::npos;
+       at = run.process.standardError.find(c.standardError, at + 1)) {
+    ++shown;
+  }
+  EXPECT_EQ(shown, 1u) << run.process.standardError;
+  EXPECT_EQ(CountLines(run.record, c.recorded), 1u) << Show(run.record);
   EXPECT_TRUE(LinesStartingWith(run.record, "fault").empty()) << Show(run.record);
-  EXPECT_EQ(Attaches(run.record), Detaches(run.record)) << Show(run.record);
+  EXPECT_TRUE(LinesStartingWith(run.record, "warning").empty()) << Show(run.record);
+  EXPECT_EQ(Attaches(run.record), Detaches(run.record) + c.failedAttaches) << Show(run.record);
 }
+
+const std::string kEnd = testsupport::NativeLineEnd();
+const std::string kShell = "com/talvik/service/ServiceShell";
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailedRunTest,
+    testing::Values(
+        FailedCase{"class missing", "class-missing",
+                   kEnd + "JvmServices::invokeMain: Can't find class " + kShell,
+                   "FindClass " + kShell + " -> null", 0},
+        // Said as what it is, on a line of its own before the report of
+        // the exception.
+        FailedCase{"class init fails", "class-init-fails",
+                   kEnd + "JvmServices::invokeMain: Can't initialize class " + kShell + kEnd +
+                       "Exception in thread \"Thread-0\" java.lang.ExceptionInInitializerError" +
+                       kEnd,
+                   "FindClass " + kShell + " -> null (its static initializer threw)", 0},
+        FailedCase{"main missing", "main-missing",
+                   "Exception in thread \"Thread-0\" java.lang.NoSuchMethodError: main" + kEnd,
+                   "GetStaticMethodID " + kShell + " main ([Ljava/lang/String;)V -> null", 0},
+        FailedCase{"main throws", "main-throws",
+                   "Exception in thread \"Thread-0\" java.lang.IllegalStateException: thrown by "
+                   "the scenario's main" +
+                       kEnd,
+                   "main throws java.lang.IllegalStateException", 0},
+        FailedCase{"attach fails", "attach-fails",
+                   "Attach of " + kShell + " thread failed" + kEnd,
+                   "AttachCurrentThread version=0x10008 name=null group=null -> JNI_ERR (scenario "
+                   "attach-fails)",
+                   1}),
+    [](const testing::TestParamInfo<FailedCase>& info) {
+      std::string name = info.param.what;
+      for (char& c : name) {
+        if (c == ' ') c = '_';
+      }
+      return name;
+    });
 
 }  // namespace
 }  // namespace consoletest

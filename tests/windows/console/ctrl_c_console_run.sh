@@ -16,8 +16,9 @@
 # Cases:
 #   once        wait-for-cleanup, one press
 #   twice       wait-for-two-cleanups, two presses
-#   no-cleanup  a main class without cleanup(), one press; main ends at the
-#               double's wait limit
+#   no-cleanup  a main class without cleanup(), one press: it says so and
+#               goes on to the system's default handling, which ends the
+#               process while main still waits
 set -uo pipefail
 
 while [ $# -gt 0 ]; do
@@ -122,7 +123,14 @@ wait_for 20 ended || { fail "launchsvc did not end within 20 s of the last press
 wait "$started"
 exit_code=$?
 
-[ "$exit_code" -eq 0 ] || fail "exit code $exit_code, expected 0"
+if [ "$scenario" = no-cleanup ]; then
+  # Wine's default handling of Ctrl-C ends the process with 0, newer Wine
+  # with STATUS_CONTROL_C_EXIT (0xC000013A), whose low byte Linux shows.
+  [ "$exit_code" -eq 0 ] || [ "$exit_code" -eq $((0xC000013A & 0xFF)) ] ||
+    fail "exit code $exit_code, expected that of the default handling of Ctrl-C"
+else
+  [ "$exit_code" -eq 0 ] || fail "exit code $exit_code, expected 0"
+fi
 
 banner=$'ORBENT started. Type Ctrl-C to exit, Ctrl-Break to display process info.\r\n\r\n'
 initiated=$'ORBENT Shutdown initiated. Please wait for all processes to terminate.\r\n'
@@ -132,14 +140,14 @@ output=${output%x}
 grep -q '^fault' "$record" && fail "the JVM double aborted"
 grep -q '^warning' "$record" && fail "the JVM double warned of JNI misuse"
 
+passed_on=$'ORBENT The Java application has no cleanup() method. Ctrl-C is passed on to end the process.\r\n'
 if [ "$scenario" = no-cleanup ]; then
-  [[ "$output" == "$banner"* ]] || fail "standard output does not start with the banner"
-  [[ "$output" == *"$initiated"* ]] || fail "no shutdown-initiated line"
-  [[ "$output" == *"$closing" ]] || fail "standard output does not end with the closing line"
+  [ "$output" = "$banner$initiated$passed_on" ] ||
+    fail "standard output is not the banner, the shutdown line and the line that the press goes on"
   [ "$(record_count cleanup)" -eq 0 ] || fail "cleanup() ran, but the class has none"
   [ "$(record_count 'GetStaticMethodID com/talvik/service/ServiceShell cleanup ()V -> null')" \
     -eq 1 ] || fail "cleanup() was not looked up once"
-  [ "$(record_count "main waited out $wait_ms ms")" -eq 1 ] || fail "main did not wait out"
+  grep -q '^main waited out' "$record" && fail "main waited out: the press did not end the process"
 else
   expected=$banner
   for _ in $(seq "$presses"); do expected+=$initiated; done
@@ -152,7 +160,11 @@ else
 fi
 attaches=$(grep -c '^AttachCurrentThread ' "$record")
 detaches=$(record_count DetachCurrentThread)
-[ "$attaches" -eq "$detaches" ] || fail "$attaches attaches but $detaches detaches"
+# The application thread of a process ended under it never detaches.
+undetached=0
+[ "$scenario" = no-cleanup ] && undetached=1
+[ "$attaches" -eq $((detaches + undetached)) ] ||
+  fail "$attaches attaches but $detaches detaches, expected $undetached still attached"
 
 [ "$failures" -eq 0 ] && echo "PASS: Ctrl-C $case_name"
 exit $((failures != 0))

@@ -22,14 +22,17 @@ std::vector<ClassDefinition> Definitions(const Scenario& theScenario) {
        "java/lang/Object",
        {{"getMessage", "()Ljava/lang/String;", false, scripted::ThrowableGetMessage},
         {"toString", "()Ljava/lang/String;", false, scripted::ThrowableToString},
+        {"getCause", "()Ljava/lang/Throwable;", false, scripted::ThrowableGetCause},
         {"printStackTrace", "()V", false, scripted::ThrowablePrintStackTrace}}},
       {"java/lang/Exception", "java/lang/Throwable", {}},
       {"java/lang/RuntimeException", "java/lang/Exception", {}},
+      {"java/lang/IllegalStateException", "java/lang/RuntimeException", {}},
       {"java/lang/ArrayIndexOutOfBoundsException", "java/lang/RuntimeException", {}},
       {"java/lang/ArrayStoreException", "java/lang/RuntimeException", {}},
       {"java/lang/Error", "java/lang/Throwable", {}},
       {"java/lang/LinkageError", "java/lang/Error", {}},
       {"java/lang/NoClassDefFoundError", "java/lang/LinkageError", {}},
+      {"java/lang/ExceptionInInitializerError", "java/lang/LinkageError", {}},
       {"java/lang/NoSuchMethodError", "java/lang/LinkageError", {}},
       {"java/lang/UnsatisfiedLinkError", "java/lang/LinkageError", {}},
   };
@@ -37,8 +40,10 @@ std::vector<ClassDefinition> Definitions(const Scenario& theScenario) {
   if (theScenario.mainClassPresent) {
     ClassDefinition shell{kMainClassName,
                           "java/lang/Object",
-                          {{"main", "([Ljava/lang/String;)V", true, scripted::Main},
-                           {"proc_info", "()Ljava/lang/String;", true, scripted::ProcInfo}}};
+                          {{"proc_info", "()Ljava/lang/String;", true, scripted::ProcInfo}}};
+    if (theScenario.mainPresent) {
+      shell.methods.push_back({"main", "([Ljava/lang/String;)V", true, scripted::Main});
+    }
     if (theScenario.cleanupPresent) {
       shell.methods.push_back({"cleanup", "()V", true, scripted::Cleanup});
     }

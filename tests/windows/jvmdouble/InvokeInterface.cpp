@@ -1,7 +1,10 @@
 #include "InvokeInterface.h"
 
+#include <cstdio>
+
 #include "Faults.h"
 #include "Record.h"
+#include "ScriptedMethods.h"
 #include "SlotNames.h"
 #include "Text.h"
 #include "UnexpectedCall.h"
@@ -48,6 +51,11 @@ jint JNICALL AttachCurrentThread(JavaVM* theVm, void** theEnv, void* theArgument
       return JNI_EVERSION;
     }
   }
+  if (theArguments != nullptr && vm.GetSettings().scenario.attachFails) {
+    TheRecord().Line(line + " -> JNI_ERR (scenario attach-fails)");
+    *theEnv = nullptr;
+    return JNI_ERR;
+  }
   bool already = false;
   ThreadState& thread = vm.AttachCurrentThread(name, already);
   TheRecord().Line(already ? line + " (already attached)" : line);
@@ -68,6 +76,15 @@ jint JNICALL DetachCurrentThread(JavaVM* theVm) {
     Warn("DetachCurrentThread inside a Java method");
     TheRecord().Line("DetachCurrentThread -> JNI_ERR");
     return JNI_ERR;
+  }
+  if (auto* pending = static_cast<ThrowableObject*>(thread->pendingException)) {
+    // As a real JVM: an exception still pending is the thread's uncaught
+    // exception, reported on standard error.
+    TheRecord().Line("uncaught " + pending->cls->name);
+    std::fflush(stdout);
+    std::fprintf(stderr, "Exception in thread \"%s\" %s\n", thread->name.c_str(),
+                 Utf8FromUtf16(DescribeThrowable(*pending)).c_str());
+    std::fflush(stderr);
   }
   vm.DetachCurrentThread();
   TheRecord().Line("DetachCurrentThread");

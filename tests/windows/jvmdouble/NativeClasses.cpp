@@ -24,6 +24,13 @@ jint JNICALL GetJavaVM(JNIEnv* theEnv, JavaVM** theVm) {
 jclass JNICALL FindClass(JNIEnv* theEnv, const char* theName) {
   Entered entered = Enter(theEnv, "FindClass");
   std::string name = RequiredText(theName, "FindClass", "class name");
+  if (name == kMainClassName && entered.vm.GetSettings().scenario.initializerFails) {
+    ThrowableObject* thrown = entered.vm.NewThrowable(
+        "java/lang/IllegalStateException", u"thrown by the scenario's static initializer");
+    entered.vm.Throw(entered.thread, "java/lang/ExceptionInInitializerError", u"", thrown);
+    TheRecord().Line("FindClass " + name + " -> null (its static initializer threw)");
+    return nullptr;
+  }
   ClassObject* cls = entered.vm.Classes().Find(name);
   if (cls == nullptr) {
     entered.vm.Throw(entered.thread, "java/lang/NoClassDefFoundError", Utf16FromModifiedUtf8(name));
@@ -69,6 +76,17 @@ jmethodID JNICALL GetStaticMethodID(JNIEnv* theEnv, jclass theClass, const char*
   return FindMethod(theEnv, theClass, theName, theSignature, true, "GetStaticMethodID");
 }
 
+jboolean JNICALL IsInstanceOf(JNIEnv* theEnv, jobject theObject, jclass theClass) {
+  Entered entered = Enter(theEnv, "IsInstanceOf");
+  Object* object = entered.vm.GetHeap().Resolve(theObject, "IsInstanceOf");
+  ClassObject& cls = ResolveClass(entered.vm, theClass, "IsInstanceOf");
+  // As Java's instanceof, but a null object is an instance of every class.
+  bool instance = object == nullptr || IsSubclassOf(object->cls, &cls);
+  TheRecord().Line("IsInstanceOf " + DescribeObject(object) + " " + cls.name + " -> " +
+                   (instance ? "true" : "false"));
+  return instance ? JNI_TRUE : JNI_FALSE;
+}
+
 jboolean JNICALL IsSameObject(JNIEnv* theEnv, jobject theFirst, jobject theSecond) {
   Entered entered = Enter(theEnv, "IsSameObject");
   Object* first = entered.vm.GetHeap().Resolve(theFirst, "IsSameObject");
@@ -87,6 +105,7 @@ void FillClassSlots(JNINativeInterface_& theTable) {
   theTable.GetObjectClass = GetObjectClass;
   theTable.GetMethodID = GetMethodID;
   theTable.GetStaticMethodID = GetStaticMethodID;
+  theTable.IsInstanceOf = IsInstanceOf;
   theTable.IsSameObject = IsSameObject;
 }
 

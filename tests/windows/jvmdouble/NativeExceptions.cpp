@@ -1,5 +1,5 @@
 // The calling thread's pending exception, as FindClass, GetMethodID and the
-// array functions leave it.
+// array functions leave it, and Throw.
 #include <cstdio>
 
 #include "Entry.h"
@@ -39,6 +39,16 @@ void JNICALL ExceptionDescribe(JNIEnv* theEnv) {
   entered.thread.pendingException = nullptr;
 }
 
+jint JNICALL Throw(JNIEnv* theEnv, jthrowable theThrowable) {
+  Entered entered = Enter(theEnv, "Throw");
+  auto* throwable =
+      entered.vm.GetHeap().ResolveAs<ThrowableObject>(theThrowable, "Throw", "a throwable");
+  if (throwable == nullptr) Fault("Throw given a null throwable");
+  TheRecord().Line("Throw " + throwable->cls->name);
+  entered.thread.pendingException = throwable;
+  return JNI_OK;
+}
+
 void JNICALL ExceptionClear(JNIEnv* theEnv) {
   Entered entered = Enter(theEnv, "ExceptionClear", WhilePending::kAllowed);
   TheRecord().Line("ExceptionClear");
@@ -52,6 +62,7 @@ void FillExceptionSlots(JNINativeInterface_& theTable) {
   theTable.ExceptionOccurred = ExceptionOccurred;
   theTable.ExceptionDescribe = ExceptionDescribe;
   theTable.ExceptionClear = ExceptionClear;
+  theTable.Throw = Throw;
 }
 
 }  // namespace jvmdouble

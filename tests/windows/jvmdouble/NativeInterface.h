@@ -10,7 +10,7 @@ namespace jvmdouble {
 const JNINativeInterface_& NativeTable();
 
 // GetVersion, GetJavaVM, FindClass, GetObjectClass, GetMethodID,
-// GetStaticMethodID, IsSameObject.
+// GetStaticMethodID, IsInstanceOf, IsSameObject.
 void FillClassSlots(JNINativeInterface_& theTable);
 // Call{Object,Void}Method, CallStatic{Object,Void}Method and NewObject with
 // their V and A forms.
@@ -22,7 +22,8 @@ void FillStringSlots(JNINativeInterface_& theTable);
 void FillArraySlots(JNINativeInterface_& theTable);
 // NewGlobalRef, DeleteGlobalRef, NewLocalRef, DeleteLocalRef.
 void FillReferenceSlots(JNINativeInterface_& theTable);
-// ExceptionCheck, ExceptionOccurred, ExceptionDescribe, ExceptionClear.
+// ExceptionCheck, ExceptionOccurred, ExceptionDescribe, ExceptionClear,
+// Throw.
 void FillExceptionSlots(JNINativeInterface_& theTable);
 // RegisterNatives, UnregisterNatives.
 void FillNativeMethodSlots(JNINativeInterface_& theTable);

@@ -72,9 +72,11 @@ struct InstanceObject : Object {
 };
 
 struct ThrowableObject : Object {
-  ThrowableObject(const ClassObject* theClass, std::u16string theMessage)
-      : Object(theClass), message(std::move(theMessage)) {}
+  ThrowableObject(const ClassObject* theClass, std::u16string theMessage,
+                  ThrowableObject* theCause = nullptr)
+      : Object(theClass), message(std::move(theMessage)), cause(theCause) {}
   const std::u16string message;
+  ThrowableObject* const cause;  // getCause()'s answer
 };
 
 // True when theClass is theAncestor or derives from it.

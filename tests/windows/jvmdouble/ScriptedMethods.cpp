@@ -1,6 +1,7 @@
 #include "ScriptedMethods.h"
 
 #include <cstdio>
+#include <limits>
 
 #include "Record.h"
 #include "Text.h"
@@ -55,6 +56,11 @@ jvalue Main(Invocation& theCall) {
   TheRecord().Line("main " + DescribeArguments(vm, theCall.arguments[0].l));
   const Settings& settings = vm.GetSettings();
   const Scenario& scenario = settings.scenario;
+  if (scenario.mainThrows) {
+    TheRecord().Line("main throws java.lang.IllegalStateException");
+    vm.Throw(theCall.thread, "java/lang/IllegalStateException", u"thrown by the scenario's main");
+    return Nothing();
+  }
   if (!scenario.cleanupPresent) {
     // Only the end of the wait ends an application that cannot be asked
     // to clean up.
@@ -72,6 +78,14 @@ jvalue Main(Invocation& theCall) {
 }
 
 jvalue Cleanup(Invocation& theCall) {
+  const Settings& settings = theCall.vm.GetSettings();
+  if (settings.scenario.cleanupHangs) {
+    // Never counted: main goes on waiting too.
+    TheRecord().Line("cleanup hangs");
+    theCall.vm.WaitForCleanups(std::numeric_limits<int>::max(), settings.waitLimit);
+    TheRecord().Line("cleanup gave up hanging after " + Milliseconds(settings.waitLimit));
+    return Nothing();
+  }
   TheRecord().Line("cleanup");
   theCall.vm.CountCleanup();
   return Nothing();
@@ -107,6 +121,10 @@ jvalue ThrowableGetMessage(Invocation& theCall) {
   const auto* throwable = static_cast<const ThrowableObject*>(theCall.self);
   if (throwable->message.empty()) return ObjectValue(nullptr);
   return ObjectValue(NewString(theCall.vm, throwable->message));
+}
+
+jvalue ThrowableGetCause(Invocation& theCall) {
+  return ObjectValue(static_cast<const ThrowableObject*>(theCall.self)->cause);
 }
 
 jvalue ThrowableToString(Invocation& theCall) {

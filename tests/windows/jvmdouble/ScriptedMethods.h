@@ -37,6 +37,7 @@ jvalue ObjectGetClass(Invocation& theCall);
 jvalue ClassGetName(Invocation& theCall);
 jvalue ThrowableGetMessage(Invocation& theCall);
 jvalue ThrowableToString(Invocation& theCall);
+jvalue ThrowableGetCause(Invocation& theCall);
 jvalue ThrowablePrintStackTrace(Invocation& theCall);
 
 // java/awt/Canvas and the listener classes (ViewerClasses.cpp).

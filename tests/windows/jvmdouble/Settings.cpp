@@ -12,11 +12,48 @@
 namespace jvmdouble {
 namespace {
 
-constexpr Scenario kScenarios[] = {
+Scenario Plain(const char* theName, int theCleanupsAwaited) {
+  return {theName, false, true, true, theCleanupsAwaited};
+}
+
+Scenario MainMissing() {
+  Scenario scenario = Plain("main-missing", 0);
+  scenario.mainPresent = false;
+  return scenario;
+}
+
+Scenario MainThrows() {
+  Scenario scenario = Plain("main-throws", 0);
+  scenario.mainThrows = true;
+  return scenario;
+}
+
+Scenario InitializerFails() {
+  Scenario scenario = Plain("class-init-fails", 0);
+  scenario.initializerFails = true;
+  return scenario;
+}
+
+Scenario AttachFails() {
+  Scenario scenario = Plain("attach-fails", 0);
+  scenario.attachFails = true;
+  return scenario;
+}
+
+Scenario CleanupHangs() {
+  Scenario scenario = Plain("cleanup-hangs", 1);
+  scenario.cleanupHangs = true;
+  return scenario;
+}
+
+const Scenario kScenarios[] = {
     // name                   fails  class  cleanup  awaited
     {"return-at-once", false, true, true, 0},        {"wait-for-cleanup", false, true, true, 1},
     {"wait-for-two-cleanups", false, true, true, 2}, {"class-missing", false, false, true, 0},
     {"no-cleanup", false, true, false, 0},           {"create-fails", true, true, true, 0},
+    MainMissing(),                                   MainThrows(),
+    InitializerFails(),                              AttachFails(),
+    CleanupHangs(),
 };
 
 constexpr const char* kDefaultScenario = "return-at-once";

@@ -165,9 +165,20 @@ std::size_t Vm::BuffersLentOut() {
 }
 
 void Vm::Throw(ThreadState& theThread, const char* theClassName, std::u16string theMessage) {
+  Throw(theThread, theClassName, std::move(theMessage), nullptr);
+}
+
+void Vm::Throw(ThreadState& theThread, const char* theClassName, std::u16string theMessage,
+               ThrowableObject* theCause) {
   ClassObject* cls = itsClasses.Find(theClassName);
   if (cls == nullptr) Fault(std::string("no class ") + theClassName + " to throw");
-  theThread.pendingException = itsHeap.New<ThrowableObject>(cls, std::move(theMessage));
+  theThread.pendingException = itsHeap.New<ThrowableObject>(cls, std::move(theMessage), theCause);
+}
+
+ThrowableObject* Vm::NewThrowable(const char* theClassName, std::u16string theMessage) {
+  ClassObject* cls = itsClasses.Find(theClassName);
+  if (cls == nullptr) Fault(std::string("no class ") + theClassName + " to make");
+  return itsHeap.New<ThrowableObject>(cls, std::move(theMessage));
 }
 
 Vm* TheVm() { return gVm; }

@@ -85,6 +85,11 @@ class Vm {
 
   // A new throwable of the named class as the thread's pending exception.
   void Throw(ThreadState& theThread, const char* theClassName, std::u16string theMessage);
+  // The same, caused by theCause.
+  void Throw(ThreadState& theThread, const char* theClassName, std::u16string theMessage,
+             ThrowableObject* theCause);
+  // A new throwable of the named class, not thrown.
+  ThrowableObject* NewThrowable(const char* theClassName, std::u16string theMessage);
 
  private:
   struct LentBuffer {

@@ -90,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         AbortCase{"fine",
                   "unknown JVM_DOUBLE_SCENARIO \"no-such-scenario\"; known: return-at-once, "
                   "wait-for-cleanup, wait-for-two-cleanups, class-missing, no-cleanup, "
-                  "create-fails",
+                  "create-fails, main-missing, main-throws, class-init-fails, attach-fails, "
+                  "cleanup-hangs",
                   "no-such-scenario"}));
 
 // The control case: the probe itself does not fail.

@@ -108,6 +108,7 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES lpThreadAttributes, SIZE_T dwSt
 DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds);
 BOOL WINAPI CloseHandle(HANDLE hObject);
 void WINAPI Sleep(DWORD dwMilliseconds);
+[[noreturn]] void WINAPI ExitProcess(UINT uExitCode);
 
 BOOL WINAPI AllocConsole(void);
 BOOL WINAPI FreeConsole(void);

@@ -14,6 +14,11 @@ std::filesystem::path JarFile(Jar theJar) {
     case Jar::kSlowToStore: return SCENARIO_JAR_SLOW_TO_STORE;
     case Jar::kNoShellClass: return SCENARIO_JAR_NO_SHELL_CLASS;
     case Jar::kShutdownHook: return SCENARIO_JAR_SHUTDOWN_HOOK;
+    case Jar::kNoMainMethod: return SCENARIO_JAR_NO_MAIN_METHOD;
+    case Jar::kStaticInitializerFails: return SCENARIO_JAR_STATIC_INITIALIZER_FAILS;
+    case Jar::kIgnoresCleanup: return SCENARIO_JAR_IGNORES_CLEANUP;
+    case Jar::kHangsInCleanup: return SCENARIO_JAR_HANGS_IN_CLEANUP;
+    case Jar::kProcInfoWithNul: return SCENARIO_JAR_PROC_INFO_WITH_NUL;
     case Jar::kDemo: return SCENARIO_JAR_DEMO;
   }
   return {};

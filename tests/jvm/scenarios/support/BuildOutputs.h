@@ -24,6 +24,12 @@ enum class Jar {
   kThrowsFromProcInfo,
   // As kWaitsForCleanup, and a shutdown hook records "shutdown-hook".
   kShutdownHook,
+  kNoMainMethod,            // the class has no main(String[])
+  kStaticInitializerFails,  // the class's static initializer throws
+  kIgnoresCleanup,          // cleanup() returns, main never does
+  kHangsInCleanup,          // cleanup() never returns, main waits for it
+  // As kWaitsForCleanup, but proc_info()'s text holds a U+0000.
+  kProcInfoWithNul,
 };
 
 std::filesystem::path JarFile(Jar theJar);
