@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -91,6 +92,8 @@ struct RelistenCase {
   std::vector<Listener> listeners;
 };
 
+void PrintTo(const RelistenCase& theCase, std::ostream* theStream) { *theStream << theCase.name; }
+
 class HandleMethodTest : public ListenedWindowTest,
                          public testing::WithParamInterface<RelistenCase> {
  protected:
@@ -144,6 +147,12 @@ INSTANTIATE_TEST_SUITE_P(
 // handle() waits for.
 enum class ReplacedOn { kWindowsThread, kAnotherThread };
 
+const char* NameOf(ReplacedOn theWhere) {
+  return theWhere == ReplacedOn::kWindowsThread ? "ByHandleItself" : "ByAnotherThread";
+}
+
+void PrintTo(ReplacedOn theWhere, std::ostream* theStream) { *theStream << NameOf(theWhere); }
+
 class InFlightTest : public ListenedWindowTest,
                      public testing::WithParamInterface<ReplacedOn> {};
 
@@ -183,8 +192,7 @@ TEST_P(InFlightTest, AReplacedRegistrationKeepsItsListenerUntilTheNotificationEn
 INSTANTIATE_TEST_SUITE_P(Replacements, InFlightTest,
                          testing::Values(ReplacedOn::kWindowsThread, ReplacedOn::kAnotherThread),
                          [](const testing::TestParamInfo<ReplacedOn>& theInfo) {
-                           return theInfo.param == ReplacedOn::kWindowsThread ? "ByHandleItself"
-                                                                              : "ByAnotherThread";
+                           return std::string(NameOf(theInfo.param));
                          });
 
 }  // namespace
