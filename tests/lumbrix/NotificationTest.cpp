@@ -62,6 +62,12 @@ TEST_F(NotificationTest, PayloadsReachTheListener) {
       {"high bytes one character each", kNotification, "\x80\x9F\xA0\xFF", 4, false,
        u"\u0080\u009F\u00A0\u00FF"},
       {"UTF-8 is not decoded", kNotification, "\xC3\xA9", 2, false, u"\u00C3\u00A9"},
+      {"256 bytes", kNotification, std::string(256, 'x'), 256, false, std::u16string(256, u'x')},
+      {"257 bytes", kNotification, std::string(257, 'y'), 257, false, std::u16string(257, u'y')},
+      {"5000 bytes, no NUL", kOtherNotification, std::string(5000, '\xE9'), 5000, false,
+       std::u16string(5000, u'\u00e9')},
+      {"a NUL after 256 bytes", kNotification, std::string(256, 'z') + '\0' + "tail", 261, false,
+       std::u16string(256, u'z')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
