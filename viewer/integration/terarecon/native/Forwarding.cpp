@@ -207,6 +207,7 @@ LRESULT CALLBACK ForwardingWndProc(HWND theWindow, UINT theMessage, WPARAM theWP
   // Only notifications and releases need Java; other messages of a thread
   // the JVM has never seen are not made to attach.
   std::optional<NotificationEnv> env;
+  bool registered = false;
   WindowProcedure previous;
   {
     // The record and its listener stay valid until the reading ends, also
@@ -214,6 +215,7 @@ LRESULT CALLBACK ForwardingWndProc(HWND theWindow, UINT theMessage, WPARAM theWP
     ListenerRegistry::Reading reading(registry);
     ListenerRecord* record = reading.Find(theWindow);
     if (record != nullptr) {
+      registered = true;
       previous = record->Previous();
       if (IsNotification(theMessage, theLParam)) {
         PayloadText text(*reinterpret_cast<const COPYDATASTRUCT*>(theLParam));
@@ -226,7 +228,7 @@ LRESULT CALLBACK ForwardingWndProc(HWND theWindow, UINT theMessage, WPARAM theWP
   }
 
   LRESULT result = 0;
-  if (previous.procedure != nullptr) {
+  if (registered) {
     result = CallProcedure(previous, theWindow, theMessage, theWParam, theLParam);
     // The window's last message: its registration goes with it, so a later
     // window with the same handle can be registered again.

@@ -52,7 +52,9 @@ struct ListenerRecord {
 // table is released only once no reading that could have found it is
 // left, so a forwarding call never sees its record or its global reference
 // go, also when its handle() unregisters or registers its own window again.
-// Java is never called while the lock is held.
+// Nobody waits for a reading: a handle() that runs long only delays the
+// release of what was unregistered meanwhile, for any window, until it
+// returns. Java is never called while the lock is held.
 class ListenerRegistry {
   struct Table;
 
