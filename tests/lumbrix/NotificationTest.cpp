@@ -238,10 +238,9 @@ TEST_P(RelistenTest, TheNewRegistrationCallsItsOwnListenersHandle) {
 
 INSTANTIATE_TEST_SUITE_P(
     Classes, RelistenTest,
-    testing::Values(RelistenCase{"RecordingThenWithoutHandle", kRecording,
-                                 "lumbrix/fixtures/SilentListener"},
-                    RelistenCase{"WithoutHandleThenRecording", "lumbrix/fixtures/SilentListener",
-                                 kRecording}),
+    testing::Values(
+        RelistenCase{"RecordingThenWithoutHandle", kRecording, "lumbrix/fixtures/SilentListener"},
+        RelistenCase{"WithoutHandleThenRecording", "lumbrix/fixtures/SilentListener", kRecording}),
     [](const testing::TestParamInfo<RelistenCase>& theInfo) { return theInfo.param.name; });
 
 // handle() unlistens from inside the notification, on the window's thread:

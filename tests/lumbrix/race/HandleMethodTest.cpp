@@ -153,8 +153,7 @@ const char* NameOf(ReplacedOn theWhere) {
 
 void PrintTo(ReplacedOn theWhere, std::ostream* theStream) { *theStream << NameOf(theWhere); }
 
-class InFlightTest : public ListenedWindowTest,
-                     public testing::WithParamInterface<ReplacedOn> {};
+class InFlightTest : public ListenedWindowTest, public testing::WithParamInterface<ReplacedOn> {};
 
 TEST_P(InFlightTest, AReplacedRegistrationKeepsItsListenerUntilTheNotificationEnds) {
   jni_double::Object* first = jvm.NewListener(canvas, &jvm.listenerClass);

@@ -94,7 +94,8 @@ jmethodID JNICALL GetMethodID(JNIEnv*, jclass cls, const char* name, const char*
 
 // Whether the object's class declares the method; counted when not.
 bool Declares(const Object* object, const Method* method) {
-  if (object != nullptr && object->kind == Object::Kind::kListener && object->cls == method->owner) {
+  if (object != nullptr && object->kind == Object::Kind::kListener &&
+      object->cls == method->owner) {
     return true;
   }
   ++theJvm->itsWrongClassCalls;

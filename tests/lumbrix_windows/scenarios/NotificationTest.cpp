@@ -166,7 +166,8 @@ TEST_P(ListenAgainTest, EachRegistrationLooksUpItsOwnListenersHandleOnce) {
     std::string lookup = std::string("GetMethodID ") + cls + " handle (Ljava/lang/String;)V";
     if (std::string(cls) == kSilentListener) {
       EXPECT_TRUE(HandleCalls(lines).empty()) << windowstest::Show(lines);
-      EXPECT_EQ(windowstest::CountLines(lines, lookup + " -> null"), 2u) << windowstest::Show(lines);
+      EXPECT_EQ(windowstest::CountLines(lines, lookup + " -> null"), 2u)
+          << windowstest::Show(lines);
       EXPECT_EQ(windowstest::CountLines(lines, "ExceptionDescribe java/lang/NoSuchMethodError"), 2u)
           << windowstest::Show(lines);
     } else {
@@ -183,14 +184,15 @@ TEST_P(ListenAgainTest, EachRegistrationLooksUpItsOwnListenersHandleOnce) {
   EXPECT_EQ(CopyData(viewer).size(), 2 * GetParam().classes.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Listeners, ListenAgainTest,
-    testing::Values(
-        ListenAgainCase{"recording, throwing, recording",
-                        {kRecordingListener, kThrowingListener, kRecordingListener}},
-        ListenAgainCase{"without handle, then recording", {kSilentListener, kRecordingListener}},
-        ListenAgainCase{"recording, then without handle", {kRecordingListener, kSilentListener}}),
-    NameFromWhat());
+INSTANTIATE_TEST_SUITE_P(Listeners, ListenAgainTest,
+                         testing::Values(ListenAgainCase{"recording, throwing, recording",
+                                                         {kRecordingListener, kThrowingListener,
+                                                          kRecordingListener}},
+                                         ListenAgainCase{"without handle, then recording",
+                                                         {kSilentListener, kRecordingListener}},
+                                         ListenAgainCase{"recording, then without handle",
+                                                         {kRecordingListener, kSilentListener}}),
+                         NameFromWhat());
 
 // Listeners that do not take a notification as they should: the window
 // goes on, and the Java thread is left without a pending exception.

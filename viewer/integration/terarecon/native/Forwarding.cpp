@@ -280,7 +280,9 @@ void Unlisten(JNIEnv* theEnv, jobject theListener) {
     // reaches the window's own procedure through the forwarding one.
     // Both in the character set the forwarding procedure was installed with.
     WNDPROC current = ReadProcedure(window, previous.unicode);
-    if (current == ForwardingWndProc) InstallProcedure(window, previous.unicode, previous.procedure);
+    if (current == ForwardingWndProc) {
+      InstallProcedure(window, previous.unicode, previous.procedure);
+    }
     registry.SetStillChained(window, current != ForwardingWndProc);
     registry.Remove(window, previous);
   }
