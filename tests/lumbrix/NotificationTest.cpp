@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 
 #include "JvmOutput.h"
@@ -61,6 +62,12 @@ TEST_F(NotificationTest, PayloadsReachTheListener) {
       {"high bytes one character each", kNotification, "\x80\x9F\xA0\xFF", 4, false,
        u"\u0080\u009F\u00A0\u00FF"},
       {"UTF-8 is not decoded", kNotification, "\xC3\xA9", 2, false, u"\u00C3\u00A9"},
+      {"256 bytes", kNotification, std::string(256, 'x'), 256, false, std::u16string(256, u'x')},
+      {"257 bytes", kNotification, std::string(257, 'y'), 257, false, std::u16string(257, u'y')},
+      {"5000 bytes, no NUL", kOtherNotification, std::string(5000, '\xE9'), 5000, false,
+       std::u16string(5000, u'\u00e9')},
+      {"a NUL after 256 bytes", kNotification, std::string(256, 'z') + '\0' + "tail", 261, false,
+       std::u16string(256, u'z')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -177,6 +184,64 @@ TEST_F(NotificationTest, EachRegistrationCallsItsOwnListenersHandle) {
   }
   EXPECT_EQ(count, 3) << printed;
 }
+
+// A window listened again by a listener of an unrelated class: the new
+// registration calls that class's handle(String), or, when it has none,
+// drops its notifications with the error shown at each of them, whatever
+// the first registration's class had.
+struct RelistenCase {
+  const char* name;
+  const char* first;
+  const char* second;
+};
+
+void PrintTo(const RelistenCase& theCase, std::ostream* theStream) { *theStream << theCase.name; }
+
+class RelistenTest : public NotificationTest, public testing::WithParamInterface<RelistenCase> {};
+
+TEST_P(RelistenTest, TheNewRegistrationCallsItsOwnListenersHandle) {
+  constexpr const char* kSilent = "lumbrix/fixtures/SilentListener";
+  jobject first = nullptr;
+  HWND window = ListenedWindow(GetParam().first, first);
+  ASSERT_TRUE(SendCopyData(window, kNotification, "one", 3));
+  ASSERT_TRUE(SendCopyData(window, kOtherNotification, "two", 3));
+  lumbrix->Unlisten(first);
+  jobject second = java->NewListener(GetParam().second, CanvasOf(window));
+  lumbrix->Listen(second);
+  ASSERT_TRUE(IsSubclassed(window));
+  ASSERT_TRUE(SendCopyData(window, kNotification, "three", 5));
+  ASSERT_TRUE(SendCopyData(window, kOtherNotification, "four", 4));
+
+  int missing = 0;
+  if (std::string(GetParam().first) == kSilent) {
+    missing += 2;
+  } else {
+    EXPECT_EQ(java->Received(first), (std::vector<std::u16string>{u"one", u"two"}));
+  }
+  if (std::string(GetParam().second) == kSilent) {
+    missing += 2;
+  } else {
+    EXPECT_EQ(java->Received(second), (std::vector<std::u16string>{u"three", u"four"}));
+  }
+  EXPECT_FALSE(env->ExceptionCheck());
+  // Each missing method is shown (its stack trace goes to System.err).
+  std::string printed = jvm_output::Take();
+  const std::string shown = "Exception in thread \"main\"";
+  int count = 0;
+  for (std::size_t at = printed.find(shown); at != std::string::npos;
+       at = printed.find(shown, at + 1)) {
+    ++count;
+  }
+  EXPECT_EQ(count, missing) << printed;
+  lumbrix->Unlisten(second);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Classes, RelistenTest,
+    testing::Values(
+        RelistenCase{"RecordingThenWithoutHandle", kRecording, "lumbrix/fixtures/SilentListener"},
+        RelistenCase{"WithoutHandleThenRecording", "lumbrix/fixtures/SilentListener", kRecording}),
+    [](const testing::TestParamInfo<RelistenCase>& theInfo) { return theInfo.param.name; });
 
 // handle() unlistens from inside the notification, on the window's thread:
 // the test's thread, which the JVM knows, and one the JVM never saw.

@@ -122,7 +122,10 @@ LRESULT CallWindowProcIn(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wPar
                          bool unicode) {
   if (lpPrevWndFunc == nullptr) return 0;
   Procedure procedure;
-  {
+  // A function is called as it is; only a handle needs the table of them.
+  if (reinterpret_cast<std::uintptr_t>(lpPrevWndFunc) < kFirstHandle) {
+    procedure = Procedure{lpPrevWndFunc, unicode};
+  } else {
     WindowSystem& system = TheWindowSystem();
     std::lock_guard<std::mutex> lock(system.mutex);
     procedure = ResolveProcedure(system, reinterpret_cast<LONG_PTR>(lpPrevWndFunc), unicode);

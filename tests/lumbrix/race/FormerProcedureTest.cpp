@@ -33,8 +33,7 @@ TEST_P(FormerProcedureTest, OutlivesTheNextRegistrationOfTheWindow) {
   EXPECT_EQ(registry.FormerWndProc(window).procedure, nullptr) << "never unregistered";
 
   lumbrix::WindowProcedure previous;
-  std::unique_ptr<lumbrix::ListenerRecord> released;
-  ASSERT_TRUE(registry.Remove(window, previous, released));
+  ASSERT_TRUE(registry.Remove(window, previous));
   EXPECT_EQ(previous.procedure, OwnProcedure);
   EXPECT_EQ(previous.unicode, unicode);
   EXPECT_EQ(registry.FormerWndProc(window).procedure, OwnProcedure);
@@ -48,7 +47,7 @@ TEST_P(FormerProcedureTest, OutlivesTheNextRegistrationOfTheWindow) {
 
   registry.Forget(window);
   EXPECT_EQ(registry.FormerWndProc(window).procedure, nullptr) << "the window was destroyed";
-  ASSERT_TRUE(registry.Remove(window, previous, released));
+  ASSERT_TRUE(registry.Remove(window, previous));
   EXPECT_EQ(previous.unicode, !unicode);
 }
 

@@ -15,15 +15,41 @@ Jvm* theJvm = nullptr;
 thread_local bool theAttached = false;
 thread_local bool thePending = false;
 
+// A method: its class, name and descriptor; its ID is its address.
 struct Method {
+  const Object* owner;
   const char* name;
   const char* signature;
 };
-const Method kGetParent{"getParent", "()Ljava/awt/Component;"};
-const Method kHandle{"handle", "(Ljava/lang/String;)V"};
+constexpr const char* kGetParent = "getParent";
+constexpr const char* kGetParentSignature = "()Ljava/awt/Component;";
+constexpr const char* kHandle = "handle";
+constexpr const char* kHandleSignature = "(Ljava/lang/String;)V";
+
+// The listener classes' methods, of the Jvm made last.
+Method theMethods[5];
 
 Object* Of(jobject object) { return reinterpret_cast<Object*>(object); }
 jobject Ref(Object* object) { return reinterpret_cast<jobject>(object); }
+const Method* MethodOf(jmethodID method) { return reinterpret_cast<const Method*>(method); }
+
+// The object a reference stands for; a use of a deleted global reference
+// is counted (the real JVM would read freed memory, or crash).
+Object* Resolve(jobject reference) {
+  Object* object = Of(reference);
+  if (object == nullptr || object->kind != Object::Kind::kGlobalRef) return object;
+  if (object->deleted.load()) ++theJvm->itsStaleUses;
+  return object->target;
+}
+
+// The objects and references live as long as the process.
+std::mutex theObjectsMutex;
+std::deque<Object> theObjects;
+
+Object& NewObject(Object::Kind kind) {
+  std::lock_guard<std::mutex> lock(theObjectsMutex);
+  return theObjects.emplace_back(kind);
+}
 
 jclass JNICALL FindClass(JNIEnv*, const char* name) {
   if (std::strcmp(name, "java/awt/Component") == 0) {
@@ -34,7 +60,7 @@ jclass JNICALL FindClass(JNIEnv*, const char* name) {
 }
 
 jboolean JNICALL IsInstanceOf(JNIEnv*, jobject object, jclass cls) {
-  Object* target = Of(object);
+  Object* target = Resolve(object);
   if (cls == reinterpret_cast<jclass>(&theJvm->componentClass)) {
     return target->kind == Object::Kind::kComponent ? JNI_TRUE : JNI_FALSE;
   }
@@ -42,37 +68,53 @@ jboolean JNICALL IsInstanceOf(JNIEnv*, jobject object, jclass cls) {
 }
 
 jclass JNICALL GetObjectClass(JNIEnv*, jobject object) {
-  switch (Of(object)->kind) {
-    case Object::Kind::kListener: return reinterpret_cast<jclass>(&theJvm->listenerClass);
+  Object* target = Resolve(object);
+  switch (target->kind) {
+    case Object::Kind::kListener: return reinterpret_cast<jclass>(target->cls);
     case Object::Kind::kComponent: return reinterpret_cast<jclass>(&theJvm->componentClass);
     case Object::Kind::kString: return reinterpret_cast<jclass>(&theJvm->stringClass);
-    case Object::Kind::kClass: break;
+    case Object::Kind::kClass:
+    case Object::Kind::kGlobalRef: break;
   }
   return nullptr;
 }
 
 jmethodID JNICALL GetMethodID(JNIEnv*, jclass cls, const char* name, const char* signature) {
-  if (cls == reinterpret_cast<jclass>(&theJvm->listenerClass)) {
-    for (const Method* method : {&kGetParent, &kHandle}) {
-      if (std::strcmp(name, method->name) == 0 && std::strcmp(signature, method->signature) == 0) {
-        return reinterpret_cast<jmethodID>(const_cast<Method*>(method));
-      }
+  auto* target = reinterpret_cast<Object*>(cls);
+  if (std::strcmp(name, kHandle) == 0) ++target->handleLookups;
+  for (const Method& method : theMethods) {
+    if (method.owner == target && std::strcmp(name, method.name) == 0 &&
+        std::strcmp(signature, method.signature) == 0) {
+      return reinterpret_cast<jmethodID>(const_cast<Method*>(&method));
     }
   }
   thePending = true;  // NoSuchMethodError
   return nullptr;
 }
 
-jobject JNICALL CallObjectMethodV(JNIEnv*, jobject object, jmethodID method, va_list) {
-  if (method == reinterpret_cast<jmethodID>(const_cast<Method*>(&kGetParent))) {
-    return Ref(Of(object)->parent);
+// Whether the object's class declares the method; counted when not.
+bool Declares(const Object* object, const Method* method) {
+  if (object != nullptr && object->kind == Object::Kind::kListener &&
+      object->cls == method->owner) {
+    return true;
   }
+  ++theJvm->itsWrongClassCalls;
+  return false;
+}
+
+jobject JNICALL CallObjectMethodV(JNIEnv*, jobject object, jmethodID method, va_list) {
+  Object* target = Resolve(object);
+  if (!Declares(target, MethodOf(method))) return nullptr;
+  if (std::strcmp(MethodOf(method)->name, kGetParent) == 0) return Ref(target->parent);
   return nullptr;
 }
 
 void JNICALL CallVoidMethodV(JNIEnv*, jobject object, jmethodID method, va_list) {
-  if (method == reinterpret_cast<jmethodID>(const_cast<Method*>(&kHandle))) {
-    ++Of(object)->handled;
+  Object* target = Resolve(object);
+  if (!Declares(target, MethodOf(method))) return;
+  if (std::strcmp(MethodOf(method)->name, kHandle) == 0) {
+    ++target->handled;
+    if (target->onHandle) target->onHandle();
   }
 }
 
@@ -88,24 +130,36 @@ void JNICALL DeleteLocalRef(JNIEnv*, jobject object) {
   }
 }
 
-jobject JNICALL NewLocalRef(JNIEnv*, jobject object) { return object; }
+jobject JNICALL NewLocalRef(JNIEnv*, jobject object) { return Ref(Resolve(object)); }
 
 jobject JNICALL NewGlobalRef(JNIEnv*, jobject object) {
-  if (object != nullptr) ++Of(object)->globalRefs;
-  return object;
+  if (object == nullptr) return nullptr;
+  Object* target = Resolve(object);
+  ++target->globalRefs;
+  Object& reference = NewObject(Object::Kind::kGlobalRef);
+  reference.target = target;
+  return Ref(&reference);
 }
 
 void JNICALL DeleteGlobalRef(JNIEnv*, jobject object) {
-  if (object != nullptr && --Of(object)->globalRefs < 0) ++theJvm->itsExtraDeletes;
+  if (object == nullptr) return;
+  Object* reference = Of(object);
+  if (reference->kind != Object::Kind::kGlobalRef || reference->deleted.exchange(true) ||
+      --reference->target->globalRefs < 0) {
+    ++theJvm->itsExtraDeletes;
+  }
 }
 
 jboolean JNICALL IsSameObject(JNIEnv*, jobject a, jobject b) {
-  return a == b ? JNI_TRUE : JNI_FALSE;
+  return Resolve(a) == Resolve(b) ? JNI_TRUE : JNI_FALSE;
 }
 
 jboolean JNICALL ExceptionCheck(JNIEnv*) { return thePending ? JNI_TRUE : JNI_FALSE; }
 void JNICALL ExceptionClear(JNIEnv*) { thePending = false; }
-void JNICALL ExceptionDescribe(JNIEnv*) { thePending = false; }
+void JNICALL ExceptionDescribe(JNIEnv*) {
+  ++theJvm->itsDescribed;
+  thePending = false;
+}
 
 jint JNICALL GetJavaVM(JNIEnv*, JavaVM** vm) {
   *vm = theJvm->vm();
@@ -136,14 +190,15 @@ jint JNICALL DetachCurrentThread(JavaVM*) {
   return JNI_OK;
 }
 
-// The objects live as long as the process; the test makes a handful.
-std::mutex theObjectsMutex;
-std::deque<Object> theObjects;
-
 }  // namespace
 
 Jvm::Jvm() {
   theJvm = this;
+  theMethods[0] = {&listenerClass, kGetParent, kGetParentSignature};
+  theMethods[1] = {&listenerClass, kHandle, kHandleSignature};
+  theMethods[2] = {&otherListenerClass, kGetParent, kGetParentSignature};
+  theMethods[3] = {&otherListenerClass, kHandle, kHandleSignature};
+  theMethods[4] = {&silentListenerClass, kGetParent, kGetParentSignature};
   itsFunctions.FindClass = FindClass;
   itsFunctions.IsInstanceOf = IsInstanceOf;
   itsFunctions.GetObjectClass = GetObjectClass;
@@ -169,14 +224,11 @@ Jvm::Jvm() {
 
 void Jvm::AttachThisThread() { theAttached = true; }
 
-Object* Jvm::NewComponent() {
-  std::lock_guard<std::mutex> lock(theObjectsMutex);
-  return &theObjects.emplace_back(Object::Kind::kComponent);
-}
+Object* Jvm::NewComponent() { return &NewObject(Object::Kind::kComponent); }
 
-Object* Jvm::NewListener(Object* theParent) {
-  std::lock_guard<std::mutex> lock(theObjectsMutex);
-  Object& listener = theObjects.emplace_back(Object::Kind::kListener);
+Object* Jvm::NewListener(Object* theParent, Object* theClass) {
+  Object& listener = NewObject(Object::Kind::kListener);
+  listener.cls = theClass != nullptr ? theClass : &listenerClass;
   listener.parent = theParent;
   return &listener;
 }

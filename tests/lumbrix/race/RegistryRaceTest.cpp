@@ -1,11 +1,13 @@
 // listen and unlisten on several threads while the 3D application's
 // notifications and other messages keep arriving at the window's thread:
-// no notification reaches a listener twice, an answered message reached the
-// window's own procedure once, and the registration ends in a consistent
-// state with nothing leaked. (A message that is under way to Lumbrix's
-// procedure as another thread unlistens finds no registration and is
-// answered 0; such messages are counted, not failed.) Runs the product's registry and forwarding
-// against the stand-in and a JVM double, so ThreadSanitizer sees all of it.
+// no notification reaches a listener twice, each reaches it through its
+// own class's handle(String) and never after its registration let it go,
+// an answered message reached the window's own procedure once, and the
+// registration ends in a consistent state with nothing leaked. (A message
+// that is under way to Lumbrix's procedure as another thread unlistens
+// finds no registration and is answered 0; such messages are counted, not
+// failed.) Runs the product's registry and forwarding against the stand-in
+// and a JVM double, so ThreadSanitizer sees all of it.
 #include <gtest/gtest.h>
 
 #include <standin_jawt_testing.h>
@@ -56,7 +58,12 @@ TEST(RegistryRaceTest, ListenAndUnlistenRaceNotifications) {
   jni_double::Object* canvas = jvm.NewComponent();
   st::BindComponentWindow(env, reinterpret_cast<jobject>(canvas), window);
   std::vector<jni_double::Object*> listeners;
-  for (int i = 0; i < 4; ++i) listeners.push_back(jvm.NewListener(canvas));
+  // Of two unrelated classes: each registration must call its own
+  // listener's handle(String).
+  for (int i = 0; i < 4; ++i) {
+    listeners.push_back(
+        jvm.NewListener(canvas, i % 2 == 0 ? &jvm.listenerClass : &jvm.otherListenerClass));
+  }
 
   std::atomic<bool> stop{false};
   std::atomic<long> sent{0};
@@ -109,6 +116,8 @@ TEST(RegistryRaceTest, ListenAndUnlistenRaceNotifications) {
   long handled = 0;
   for (jni_double::Object* listener : listeners) handled += listener->handled.load();
   EXPECT_LE(handled, notifications.load()) << "notifications reached listeners more than once";
+  EXPECT_EQ(jvm.wrongClassCalls(), 0) << "a listener's handle(String) of another class";
+  EXPECT_EQ(jvm.staleReferenceUses(), 0) << "a listener used after its registration let it go";
 
   // Registered exactly when Lumbrix's procedure is in place.
   bool registered = lumbrix::TheListenerRegistry().Contains(window);

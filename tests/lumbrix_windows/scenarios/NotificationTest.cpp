@@ -5,6 +5,8 @@
 // still gets every message, and its answer goes back to the sender.
 #include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "CaseName.h"
 #include "FixtureApplication.h"
@@ -129,6 +131,68 @@ TEST_F(ListenerFixture, NotificationOnAJavaThreadUsesItsEnvAndLeavesItAttached) 
   });
   Unlisten(listener);
 }
+
+// Listeners of unrelated classes listening on one window in turn: each
+// registration looks its listener's handle(String) up once, at its first
+// notification, and calls that one; a class without it fails the lookup,
+// shown, at every notification.
+struct ListenAgainCase {
+  const char* what;
+  std::vector<const char*> classes;
+};
+
+void PrintTo(const ListenAgainCase& theCase, std::ostream* theStream) {
+  *theStream << theCase.what;
+}
+
+class ListenAgainTest : public ListenerFixture,
+                        public testing::WithParamInterface<ListenAgainCase> {};
+
+TEST_P(ListenAgainTest, EachRegistrationLooksUpItsOwnListenersHandleOnce) {
+  PumpThread pump(jvm.Vm(), "AWT-EventQueue-0");
+  ViewerWindow viewer(pump);
+  int registration = 0;
+  for (const char* cls : GetParam().classes) {
+    std::string tag = "listener" + std::to_string(++registration);
+    SCOPED_TRACE(tag + " of " + cls);
+    jobject listener = ListenerOn(viewer.Handle(), cls, tag);
+    Listen(listener);
+    std::size_t mark = jvm.Mark();
+
+    ASSERT_TRUE(SendFromFixture(viewer.Handle(), 35969, "one").sent);
+    ASSERT_TRUE(SendFromFixture(viewer.Handle(), 36069, "two").sent);
+
+    RecordLines lines = jvm.Since(mark);
+    std::string lookup = std::string("GetMethodID ") + cls + " handle (Ljava/lang/String;)V";
+    if (std::string(cls) == kSilentListener) {
+      EXPECT_TRUE(HandleCalls(lines).empty()) << windowstest::Show(lines);
+      EXPECT_EQ(windowstest::CountLines(lines, lookup + " -> null"), 2u)
+          << windowstest::Show(lines);
+      EXPECT_EQ(windowstest::CountLines(lines, "ExceptionDescribe java/lang/NoSuchMethodError"), 2u)
+          << windowstest::Show(lines);
+    } else {
+      std::vector<HandleCall> calls = HandleCalls(lines);
+      ASSERT_EQ(calls.size(), 2u) << windowstest::Show(lines);
+      EXPECT_EQ(calls[0].tag, tag);
+      EXPECT_EQ(calls[1].tag, tag);
+      EXPECT_EQ(windowstest::CountLines(lines, lookup), 1u) << windowstest::Show(lines);
+    }
+    EXPECT_TRUE(windowstest::LinesStartingWith(lines, "warning").empty())
+        << windowstest::Show(lines);
+    Unlisten(listener);
+  }
+  EXPECT_EQ(CopyData(viewer).size(), 2 * GetParam().classes.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Listeners, ListenAgainTest,
+                         testing::Values(ListenAgainCase{"recording, throwing, recording",
+                                                         {kRecordingListener, kThrowingListener,
+                                                          kRecordingListener}},
+                                         ListenAgainCase{"without handle, then recording",
+                                                         {kSilentListener, kRecordingListener}},
+                                         ListenAgainCase{"recording, then without handle",
+                                                         {kRecordingListener, kSilentListener}}),
+                         NameFromWhat());
 
 // Listeners that do not take a notification as they should: the window
 // goes on, and the Java thread is left without a pending exception.

@@ -1,6 +1,7 @@
 // Subclassing a viewer window so the 3D application's notifications reach
 // a Java listener.
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 
@@ -44,11 +45,24 @@ class NotificationEnv {
   bool itsAttached = false;
 };
 
-// Releases a record that has left the registry: its global reference, then
-// the record.
-void ReleaseRecord(JNIEnv* env, std::unique_ptr<ListenerRecord> record) {
-  if (record == nullptr) return;
-  if (env != nullptr && record->itsListener != nullptr) env->DeleteGlobalRef(record->itsListener);
+// Releases records that have left the registry: their global references,
+// then the records. The environment is had from the first record's JVM
+// when the caller has none yet.
+void ReleaseRecords(std::optional<NotificationEnv>& env, ListenerRegistry::Released& records) {
+  for (std::unique_ptr<ListenerRecord>& record : records) {
+    if (!env) env.emplace(record->itsJavaVM);
+    if (env->get() != nullptr && record->itsListener != nullptr) {
+      env->get()->DeleteGlobalRef(record->itsListener);
+    }
+  }
+  records.clear();
+}
+
+void ReleaseRecords(JNIEnv* env, ListenerRegistry::Released& records) {
+  for (std::unique_ptr<ListenerRecord>& record : records) {
+    if (record->itsListener != nullptr) env->DeleteGlobalRef(record->itsListener);
+  }
+  records.clear();
 }
 
 bool IsNotification(UINT message, LPARAM lParam) {
@@ -57,29 +71,63 @@ bool IsNotification(UINT message, LPARAM lParam) {
   return code == kNotificationCode || code == kOtherNotificationCode;
 }
 
-// The payload up to its first NUL byte, or all cbData bytes.
-char* CopyPayload(const COPYDATASTRUCT& data) {
-  std::size_t n = data.cbData;
-  char* text = new (std::nothrow) char[n + 1];
-  if (text == nullptr) return nullptr;
-  std::memset(text, 0, n + 1);
-  const char* source = static_cast<const char*>(data.lpData);
-  if (source != nullptr) {
-    for (std::size_t i = 0; i < n && source[i] != '\0'; ++i) text[i] = source[i];
+// The payload up to its first NUL byte, or all cbData bytes, as a
+// NUL-terminated text: on the stack for the usual short notification, on
+// the heap beyond that.
+class PayloadText {
+ public:
+  explicit PayloadText(const COPYDATASTRUCT& data) {
+    const char* source = static_cast<const char*>(data.lpData);
+    std::size_t n = 0;
+    if (source != nullptr && data.cbData != 0) {
+      const void* nul = std::memchr(source, '\0', data.cbData);
+      n = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - source)
+                         : data.cbData;
+    }
+    if (n > kStackBytes) {
+      itsHeap.reset(new (std::nothrow) char[n + 1]);
+      itsText = itsHeap.get();
+      if (itsText == nullptr) return;
+    }
+    if (n != 0) std::memcpy(itsText, source, n);
+    itsText[n] = '\0';
   }
-  return text;
-}
+  PayloadText(const PayloadText&) = delete;
+  PayloadText& operator=(const PayloadText&) = delete;
 
-void Notify(JNIEnv* env, jobject listener, const char* text) {
-  jclass cls = env->GetObjectClass(listener);
+  // Null when a long text found no memory.
+  const char* get() const { return itsText; }
+
+ private:
+  // As long a text as the string converter widens on the stack.
+  static constexpr std::size_t kStackBytes = 256;
+  char itsStack[kStackBytes + 1];
+  std::unique_ptr<char[]> itsHeap;
+  char* itsText = itsStack;
+};
+
+// The listener's handle(String): the record's, or looked up now and kept
+// there. Null, with the lookup's exception pending, when its class has none.
+jmethodID HandleMethod(JNIEnv* env, ListenerRecord& record) {
+  jmethodID handle = record.itsHandle.load(std::memory_order_acquire);
+  if (handle != nullptr) return handle;
+  jclass cls = env->GetObjectClass(record.itsListener);
   if (cls == nullptr) {
     env->ExceptionClear();
-    return;
+    return nullptr;
   }
-  jmethodID handle = env->GetMethodID(cls, "handle", "(Ljava/lang/String;)V");
+  handle = env->GetMethodID(cls, "handle", "(Ljava/lang/String;)V");
+  env->DeleteLocalRef(cls);
+  // Another thread's notification may have stored the same ID meanwhile.
+  if (handle != nullptr) record.itsHandle.store(handle, std::memory_order_release);
+  return handle;
+}
+
+void Notify(JNIEnv* env, ListenerRecord& record, const char* text) {
+  jmethodID handle = HandleMethod(env, record);
   if (handle != nullptr) {
     jstring s = StringConverter::latin1ToJString(env, text, 0);
-    env->CallVoidMethod(listener, handle, s);
+    env->CallVoidMethod(record.itsListener, handle, s);
     if (s != nullptr) env->DeleteLocalRef(s);
   }
   // A listener without handle(String), or one that threw: shown, then
@@ -88,7 +136,6 @@ void Notify(JNIEnv* env, jobject listener, const char* text) {
     env->ExceptionDescribe();
     env->ExceptionClear();
   }
-  env->DeleteLocalRef(cls);
 }
 
 // The window of the listener's parent component, or 0.
@@ -107,49 +154,102 @@ HWND ListenerWindow(JNIEnv* env, jobject listener) {
   return window;
 }
 
+// Registers the window for the listener, with the change lock held: a
+// record published, then the forwarding procedure installed. False when
+// nothing changed (registered already, or the window cannot be
+// subclassed).
+bool Register(JNIEnv* env, ListenerRegistry& registry, HWND window, jobject listener) {
+  if (registry.Contains(window)) return false;
+  auto record = std::make_unique<ListenerRecord>();
+  env->GetJavaVM(&record->itsJavaVM);
+  record->itsWindow = window;
+  // Subclassed in the window's own character set, so that it keeps it.
+  bool unicode = IsUnicodeWindow(window);
+  WNDPROC current = ReadProcedure(window, unicode);
+  if (current == ForwardingWndProc || registry.StillChained(window)) {
+    // Still in the window's chain from an earlier registration, on top or
+    // below a procedure installed after it: registering again needs no
+    // second subclassing (over a later procedure that calls this one it
+    // would make the two call each other for ever), only the procedure
+    // the window had then, in the character set of that subclassing (a
+    // later procedure may have changed the window's since).
+    WindowProcedure former = registry.FormerWndProc(window);
+    if (former.procedure == nullptr) return false;
+    record->itsPreviousWndProc = former.procedure;
+    record->itsUnicode = former.unicode;
+    record->itsListener = env->NewGlobalRef(listener);
+    return registry.Insert(std::move(record));
+  }
+  record->itsPreviousWndProc = current;
+  record->itsUnicode = unicode;
+  record->itsListener = env->NewGlobalRef(listener);
+  registry.Insert(std::move(record));
+  SetLastError(ERROR_SUCCESS);
+  LONG_PTR previous = InstallProcedure(window, unicode, ForwardingWndProc);
+  if (previous == 0 && GetLastError() != ERROR_SUCCESS) {
+    // Not subclassed (the window went away, or belongs to another
+    // process): nothing to forward, so no registration either; the record
+    // is released as any other that has left.
+    WindowProcedure unused;
+    registry.Remove(window, unused);
+    registry.Forget(window);
+    return true;
+  }
+  registry.SetPreviousWndProc(window, reinterpret_cast<WNDPROC>(previous));
+  return true;
+}
+
 }  // namespace
 
 LRESULT CALLBACK ForwardingWndProc(HWND theWindow, UINT theMessage, WPARAM theWParam,
                                    LPARAM theLParam) {
   ListenerRegistry& registry = TheListenerRegistry();
-  ListenerRegistry::Use use;
-  if (!registry.Acquire(theWindow, use)) {
-    // Unregistered while this message was on its way here: it still goes to
-    // the window's own procedure.
-    WindowProcedure former = registry.FormerWndProc(theWindow);
-    if (former.procedure == nullptr) return 0;
-    LRESULT result = CallProcedure(former, theWindow, theMessage, theWParam, theLParam);
-    if (theMessage == WM_NCDESTROY) registry.Forget(theWindow);
-    return result;
-  }
-  ListenerRecord& record = *use.record;
-
   // Only notifications and releases need Java; other messages of a thread
   // the JVM has never seen are not made to attach.
   std::optional<NotificationEnv> env;
-  auto javaEnv = [&]() {
-    if (!env) env.emplace(record.itsJavaVM);
-    return env->get();
-  };
-  if (IsNotification(theMessage, theLParam)) {
-    char* text = CopyPayload(*reinterpret_cast<const COPYDATASTRUCT*>(theLParam));
-    if (text != nullptr && javaEnv() != nullptr) Notify(javaEnv(), record.itsListener, text);
-    delete[] text;
+  bool registered = false;
+  WindowProcedure previous;
+  {
+    // The record and its listener stay valid until the reading ends, also
+    // when another thread, or handle() itself, unregisters the window.
+    ListenerRegistry::Reading reading(registry);
+    ListenerRecord* record = reading.Find(theWindow);
+    if (record != nullptr) {
+      registered = true;
+      previous = record->Previous();
+      if (IsNotification(theMessage, theLParam)) {
+        PayloadText text(*reinterpret_cast<const COPYDATASTRUCT*>(theLParam));
+        if (text.get() != nullptr) {
+          env.emplace(record->itsJavaVM);
+          if (env->get() != nullptr) Notify(env->get(), *record, text.get());
+        }
+      }
+    }
   }
 
-  LRESULT result = CallProcedure(use.previous, theWindow, theMessage, theWParam, theLParam);
-
-  // The window's last message: its registration goes with it, so a later
-  // window with the same handle can be registered again.
-  if (theMessage == WM_NCDESTROY) {
-    WindowProcedure previous;
-    std::unique_ptr<ListenerRecord> released;
-    registry.Remove(theWindow, previous, released);
-    registry.Forget(theWindow);
-    ReleaseRecord(javaEnv(), std::move(released));
+  LRESULT result = 0;
+  if (registered) {
+    result = CallProcedure(previous, theWindow, theMessage, theWParam, theLParam);
+    // The window's last message: its registration goes with it, so a later
+    // window with the same handle can be registered again.
+    if (theMessage == WM_NCDESTROY) {
+      registry.Remove(theWindow, previous);
+      registry.Forget(theWindow);
+    }
+  } else {
+    // Unregistered while this message was on its way here: it still goes
+    // to the window's own procedure.
+    WindowProcedure former = registry.FormerWndProc(theWindow);
+    if (former.procedure != nullptr) {
+      result = CallProcedure(former, theWindow, theMessage, theWParam, theLParam);
+      if (theMessage == WM_NCDESTROY) registry.Forget(theWindow);
+    }
   }
-  std::unique_ptr<ListenerRecord> last = registry.Release(&record);
-  if (last != nullptr) ReleaseRecord(javaEnv(), std::move(last));
+
+  // What was unregistered while this or another reading could reach it.
+  ListenerRegistry::Released released;
+  registry.Reclaim(released);
+  ReleaseRecords(env, released);
   return result;
 }
 
@@ -157,79 +257,38 @@ void Listen(JNIEnv* theEnv, jobject theListener) {
   HWND window = ListenerWindow(theEnv, theListener);
   if (window == nullptr) return;
   ListenerRegistry& registry = TheListenerRegistry();
-  std::unique_ptr<ListenerRecord> released;
   {
     std::lock_guard<std::mutex> change(registry.ChangeMutex());
-    if (registry.Contains(window)) return;
-
-    auto record = std::make_unique<ListenerRecord>();
-    theEnv->GetJavaVM(&record->itsJavaVM);
-    record->itsWindow = window;
-    record->itsListener = theEnv->NewGlobalRef(theListener);
-    // Subclassed in the window's own character set, so that it keeps it.
-    bool unicode = IsUnicodeWindow(window);
-    WNDPROC current = ReadProcedure(window, unicode);
-    if (current == ForwardingWndProc || registry.StillChained(window)) {
-      // Still in the window's chain from an earlier registration, on top or
-      // below a procedure installed after it: registering again needs no
-      // second subclassing (over a later procedure that calls this one it
-      // would make the two call each other for ever), only the procedure
-      // the window had then, in the character set of that subclassing (a
-      // later procedure may have changed the window's since).
-      WindowProcedure former = registry.FormerWndProc(window);
-      if (former.procedure != nullptr) {
-        record->itsPreviousWndProc = former.procedure;
-        record->itsUnicode = former.unicode;
-        registry.Insert(std::move(record));
-        return;
-      }
-      theEnv->DeleteGlobalRef(record->itsListener);
-      return;
-    }
-    record->itsPreviousWndProc = current;
-    record->itsUnicode = unicode;
-    registry.Insert(std::move(record));
-    SetLastError(ERROR_SUCCESS);
-    LONG_PTR previous = InstallProcedure(window, unicode, ForwardingWndProc);
-    if (previous == 0 && GetLastError() != ERROR_SUCCESS) {
-      // Not subclassed (the window went away, or belongs to another
-      // process): nothing to forward, so no registration either.
-      WindowProcedure unused;
-      registry.Remove(window, unused, released);
-      registry.Forget(window);
-    } else {
-      registry.SetPreviousWndProc(window, reinterpret_cast<WNDPROC>(previous));
-    }
+    if (!Register(theEnv, registry, window, theListener)) return;
   }
-  ReleaseRecord(theEnv, std::move(released));
+  ListenerRegistry::Released released;
+  registry.Reclaim(released);
+  ReleaseRecords(theEnv, released);
 }
 
 void Unlisten(JNIEnv* theEnv, jobject theListener) {
   HWND window = ListenerWindow(theEnv, theListener);
   if (window == nullptr) return;
   ListenerRegistry& registry = TheListenerRegistry();
-  std::unique_ptr<ListenerRecord> released;
-  std::unique_ptr<ListenerRecord> last;
   {
     std::lock_guard<std::mutex> change(registry.ChangeMutex());
-    ListenerRegistry::Use use;
-    if (!registry.Acquire(window, use)) return;
+    WindowProcedure previous;
+    if (!registry.Previous(window, previous)) return;
     // Put the window's own procedure back before the record leaves, so a
     // message in flight still finds it; but only while the forwarding
     // procedure is the window's: one installed after it stays in place and
     // reaches the window's own procedure through the forwarding one.
     // Both in the character set the forwarding procedure was installed with.
-    WNDPROC current = ReadProcedure(window, use.previous.unicode);
+    WNDPROC current = ReadProcedure(window, previous.unicode);
     if (current == ForwardingWndProc) {
-      InstallProcedure(window, use.previous.unicode, use.previous.procedure);
+      InstallProcedure(window, previous.unicode, previous.procedure);
     }
     registry.SetStillChained(window, current != ForwardingWndProc);
-    WindowProcedure previous;
-    registry.Remove(window, previous, released);
-    last = registry.Release(use.record);
+    registry.Remove(window, previous);
   }
-  ReleaseRecord(theEnv, std::move(released));
-  ReleaseRecord(theEnv, std::move(last));
+  ListenerRegistry::Released released;
+  registry.Reclaim(released);
+  ReleaseRecords(theEnv, released);
 }
 
 }  // namespace lumbrix

@@ -1,5 +1,8 @@
 #include "ListenerRegistry.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace lumbrix {
 
 namespace {
@@ -7,6 +10,22 @@ namespace {
 std::uintptr_t Key(HWND window) { return reinterpret_cast<std::uintptr_t>(window); }
 
 }  // namespace
+
+// The records as the forwarding calls see them, ordered by window; never
+// changed once published.
+struct ListenerRegistry::Table {
+  std::vector<std::pair<std::uintptr_t, ListenerRecord*>> entries;
+};
+
+ListenerRecord* ListenerRegistry::Reading::Find(HWND theWindow) const {
+  const Table* table = itsRegistry.itsTable.load(std::memory_order_seq_cst);
+  std::uintptr_t key = Key(theWindow);
+  auto it = std::lower_bound(table->entries.begin(), table->entries.end(), key,
+                             [](const auto& entry, std::uintptr_t k) { return entry.first < k; });
+  return it != table->entries.end() && it->first == key ? it->second : nullptr;
+}
+
+ListenerRegistry::ListenerRegistry() : itsTable(new Table) {}
 
 ListenerRegistry::~ListenerRegistry() {
   // Unloading with windows still subclassed: their procedure would point
@@ -18,11 +37,44 @@ ListenerRegistry::~ListenerRegistry() {
       InstallProcedure(record.itsWindow, record.itsUnicode, record.itsPreviousWndProc);
     }
   }
+  delete itsTable.load(std::memory_order_relaxed);
+}
+
+ReaderEpochs::Epoch ListenerRegistry::Publish() {
+  auto table = std::make_unique<Table>();
+  table->entries.reserve(itsRecords.size());
+  for (auto& entry : itsRecords) table->entries.emplace_back(entry.first, entry.second.get());
+  const Table* old = itsTable.exchange(table.release(), std::memory_order_seq_cst);
+  ReaderEpochs::Epoch tag = itsReaders.Advance();
+  itsRetired.push_back(Retired{tag, std::unique_ptr<const Table>(old), nullptr});
+  itsAnyRetired.store(true, std::memory_order_seq_cst);
+  return tag;
+}
+
+void ListenerRegistry::Reclaim(Released& theReleased) {
+  if (!itsAnyRetired.load(std::memory_order_seq_cst)) return;
+  std::lock_guard<std::mutex> lock(itsMutex);
+  // Oldest first: once one is still reachable, so are the later ones.
+  auto reachable = std::find_if(itsRetired.begin(), itsRetired.end(),
+                                [&](const Retired& r) { return !itsReaders.Unreached(r.tag); });
+  for (auto it = itsRetired.begin(); it != reachable; ++it) {
+    if (it->record != nullptr) theReleased.push_back(std::move(it->record));
+  }
+  itsRetired.erase(itsRetired.begin(), reachable);
+  itsAnyRetired.store(!itsRetired.empty(), std::memory_order_seq_cst);
 }
 
 bool ListenerRegistry::Contains(HWND theWindow) {
   std::lock_guard<std::mutex> lock(itsMutex);
   return itsRecords.count(Key(theWindow)) != 0;
+}
+
+bool ListenerRegistry::Previous(HWND theWindow, WindowProcedure& thePrevious) {
+  std::lock_guard<std::mutex> lock(itsMutex);
+  auto it = itsRecords.find(Key(theWindow));
+  if (it == itsRecords.end()) return false;
+  thePrevious = it->second->Previous();
+  return true;
 }
 
 bool ListenerRegistry::Insert(std::unique_ptr<ListenerRecord> theRecord) {
@@ -32,17 +84,19 @@ bool ListenerRegistry::Insert(std::unique_ptr<ListenerRecord> theRecord) {
   // The former procedure stays: a message that found the earlier record
   // gone may not have asked for it yet.
   itsRecords.emplace(key, std::move(theRecord));
+  Publish();
   return true;
 }
 
 void ListenerRegistry::SetPreviousWndProc(HWND theWindow, WNDPROC thePrevious) {
   std::lock_guard<std::mutex> lock(itsMutex);
   auto it = itsRecords.find(Key(theWindow));
-  if (it != itsRecords.end()) it->second->itsPreviousWndProc = thePrevious;
+  if (it != itsRecords.end()) {
+    it->second->itsPreviousWndProc.store(thePrevious, std::memory_order_release);
+  }
 }
 
-bool ListenerRegistry::Remove(HWND theWindow, WindowProcedure& thePrevious,
-                              std::unique_ptr<ListenerRecord>& theReleased) {
+bool ListenerRegistry::Remove(HWND theWindow, WindowProcedure& thePrevious) {
   std::lock_guard<std::mutex> lock(itsMutex);
   auto it = itsRecords.find(Key(theWindow));
   if (it == itsRecords.end()) return false;
@@ -50,12 +104,9 @@ bool ListenerRegistry::Remove(HWND theWindow, WindowProcedure& thePrevious,
   itsRecords.erase(it);
   thePrevious = record->Previous();
   itsFormerWndProcs[Key(theWindow)] = thePrevious;
-  if (record->itsUsers == 0) {
-    theReleased = std::move(record);
-  } else {
-    record->itsRetired = true;
-    record.release();  // now owned by its last forwarding call
-  }
+  // Readings that began before this one's table may still use the record.
+  ReaderEpochs::Epoch tag = Publish();
+  itsRetired.push_back(Retired{tag, nullptr, std::move(record)});
   return true;
 }
 
@@ -83,24 +134,6 @@ void ListenerRegistry::Forget(HWND theWindow) {
   std::lock_guard<std::mutex> lock(itsMutex);
   itsFormerWndProcs.erase(Key(theWindow));
   itsStillChained.erase(Key(theWindow));
-}
-
-bool ListenerRegistry::Acquire(HWND theWindow, Use& theUse) {
-  std::lock_guard<std::mutex> lock(itsMutex);
-  auto it = itsRecords.find(Key(theWindow));
-  if (it == itsRecords.end()) return false;
-  ++it->second->itsUsers;
-  theUse.record = it->second.get();
-  theUse.previous = it->second->Previous();
-  return true;
-}
-
-std::unique_ptr<ListenerRecord> ListenerRegistry::Release(ListenerRecord* theRecord) {
-  std::lock_guard<std::mutex> lock(itsMutex);
-  if (--theRecord->itsUsers == 0 && theRecord->itsRetired) {
-    return std::unique_ptr<ListenerRecord>(theRecord);
-  }
-  return nullptr;
 }
 
 ListenerRegistry& TheListenerRegistry() {

@@ -5,12 +5,15 @@
 #include <jni.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <vector>
 
+#include "ReaderEpochs.h"
 #include "WindowProcedure.h"
 
 namespace lumbrix {
@@ -22,40 +25,67 @@ inline constexpr ULONG_PTR kOtherNotificationCode = 0x8000 + 3301;  // 36069
 struct ListenerRecord {
   JavaVM* itsJavaVM = nullptr;
   HWND itsWindow = nullptr;
-  WNDPROC itsPreviousWndProc = nullptr;
+  // Set again when installing the forwarding procedure gives it, which a
+  // forwarding call may be reading already.
+  std::atomic<WNDPROC> itsPreviousWndProc{nullptr};
   // The character set the forwarding procedure was installed with: the
   // previous procedure is as that set's functions gave it, so they are the
   // ones to call it and to put it back.
   bool itsUnicode = false;
   jobject itsListener = nullptr;  // global reference
+  // The listener's handle(String), looked up at the first notification
+  // that finds it and kept from then on: a method ID stays valid while its
+  // class is loaded, and the class stays loaded while the global reference
+  // keeps the listener reachable, so as long as this record lives. Null
+  // until then, and for a class without the method, which is looked up
+  // again at each notification and fails each time as the first did.
+  std::atomic<jmethodID> itsHandle{nullptr};
 
-  WindowProcedure Previous() const { return {itsPreviousWndProc, itsUnicode}; }
-
-  // Forwarding calls at work on the record, and whether it has left the
-  // registry; the last user of a retired record releases it.
-  int itsUsers = 0;
-  bool itsRetired = false;
+  WindowProcedure Previous() const {
+    return {itsPreviousWndProc.load(std::memory_order_acquire), itsUnicode};
+  }
 };
 
-// Window handle to record, at most one per window. Every access takes the
-// registry's lock; Java is never called while it is held. A record leaves
-// the map when it is unregistered, but it is released only once no
-// forwarding call uses it any more, so a handle() that unregisters its own
-// window is safe.
+// Window handle to record, at most one per window. Changes take the
+// registry's lock and publish a new table of the records; forwarding calls
+// read the table without a lock (ReaderEpochs). A record that leaves the
+// table is released only once no reading that could have found it is
+// left, so a forwarding call never sees its record or its global reference
+// go, also when its handle() unregisters or registers its own window again.
+// Nobody waits for a reading: a handle() that runs long only delays the
+// release of what was unregistered meanwhile, for any window, until it
+// returns. Java is never called while the lock is held.
 class ListenerRegistry {
+  struct Table;
+
  public:
-  // What a forwarding call needs, copied under the lock.
-  struct Use {
-    ListenerRecord* record = nullptr;
-    WindowProcedure previous;
+  // Records that have left the registry and that nothing reads any more,
+  // for the caller to release (their global references first).
+  using Released = std::vector<std::unique_ptr<ListenerRecord>>;
+
+  // A forwarding call's look at the registry: what it finds stays valid
+  // until the reading ends. Readings nest.
+  class Reading {
+   public:
+    explicit Reading(ListenerRegistry& theRegistry)
+        : itsEpoch(theRegistry.itsReaders), itsRegistry(theRegistry) {}
+    // The window's record, or null when it is not registered.
+    ListenerRecord* Find(HWND theWindow) const;
+
+   private:
+    ReaderEpochs::Reading itsEpoch;  // begun before the table is loaded
+    const ListenerRegistry& itsRegistry;
   };
 
-  ListenerRegistry() = default;
+  ListenerRegistry();
   ~ListenerRegistry();
   ListenerRegistry(const ListenerRegistry&) = delete;
   ListenerRegistry& operator=(const ListenerRegistry&) = delete;
 
   bool Contains(HWND theWindow);
+  // The window's previous procedure, as a forwarding call would call it;
+  // false when the window is not registered.
+  bool Previous(HWND theWindow, WindowProcedure& thePrevious);
 
   // Publishes a record before its window procedure is installed, so no
   // message can find the window unregistered. False when the window is
@@ -63,11 +93,13 @@ class ListenerRegistry {
   bool Insert(std::unique_ptr<ListenerRecord> theRecord);
   void SetPreviousWndProc(HWND theWindow, WNDPROC thePrevious);
 
-  // Takes the record out of the map: its previous procedure, and the record
-  // itself when no forwarding call uses it (the caller then releases it);
-  // otherwise the last forwarding call does. False when not registered.
-  bool Remove(HWND theWindow, WindowProcedure& thePrevious,
-              std::unique_ptr<ListenerRecord>& theReleased);
+  // Takes the record out of the table, and gives its previous procedure;
+  // the record is released through Reclaim once no reading can reach it.
+  // False when not registered.
+  bool Remove(HWND theWindow, WindowProcedure& thePrevious);
+  // Adds to theReleased the records that have left and that no reading can
+  // reach any more. Cheap when there are none.
+  void Reclaim(Released& theReleased);
 
   // The procedure a window had before it was last unregistered, with the
   // character set of the forwarding procedure's installation, for a message
@@ -89,18 +121,27 @@ class ListenerRegistry {
   // steps, never while Java runs, and never by the forwarding procedure.
   std::mutex& ChangeMutex() { return itsChangeMutex; }
 
-  // Marks the record in use; false when the window is not registered.
-  bool Acquire(HWND theWindow, Use& theUse);
-  // Ends a use; returns the record when it was retired and this was its
-  // last user, for the caller to release.
-  std::unique_ptr<ListenerRecord> Release(ListenerRecord* theRecord);
-
  private:
+  // What a change took out, with the tag of its epoch.
+  struct Retired {
+    ReaderEpochs::Epoch tag;
+    std::unique_ptr<const Table> table;
+    std::unique_ptr<ListenerRecord> record;
+  };
+
+  // Publishes a table of the records now registered; returns the tag of
+  // the one it replaced, which it retires. The lock must be held.
+  ReaderEpochs::Epoch Publish();
+
   std::mutex itsChangeMutex;
   std::mutex itsMutex;
   std::map<std::uintptr_t, std::unique_ptr<ListenerRecord>> itsRecords;
   std::map<std::uintptr_t, WindowProcedure> itsFormerWndProcs;
   std::set<std::uintptr_t> itsStillChained;
+  std::vector<Retired> itsRetired;
+  std::atomic<bool> itsAnyRetired{false};
+  ReaderEpochs itsReaders;
+  std::atomic<const Table*> itsTable;
 };
 
 ListenerRegistry& TheListenerRegistry();
