@@ -12,8 +12,11 @@ OrbentService* theInstance = nullptr;
 
 // Console control events arrive on threads of their own at any time, also
 // while main destroys the record; they reach it only through a lease.
-std::mutex leaseMutex;
-std::condition_variable leasesReturned;
+// Never destroyed: an event's thread can still be returning its lease while
+// the process ends and exit() runs the destructors of static objects (the
+// JVM ends the process itself on an event our handler passes on).
+std::mutex& leaseMutex = *new std::mutex;
+std::condition_variable& leasesReturned = *new std::condition_variable;
 int activeLeases = 0;
 bool destroying = false;
 
