@@ -42,3 +42,28 @@ median() {
 # least <file> <label> <column>, most <file> <label> <column>
 least() { awk -v label="$2" -v column="$3" '$1 == label { print $column }' "$1" | sort -n | head -n 1; }
 most() { awk -v label="$2" -v column="$3" '$1 == label { print $column }' "$1" | sort -n | tail -n 1; }
+
+# paired_ratio <file> <label> <base label> <column> <round column>: of the
+# rounds both labels ran in, the median of the label's value over the base
+# label's, and the lower and upper quartile of those ratios ("<median>
+# <low> <high>", four decimals).
+paired_ratio() {
+  awk -v label="$2" -v base="$3" -v column="$4" -v round="$5" '
+    $1 == label { a[$round] = $column }
+    $1 == base { b[$round] = $column }
+    END { for (r in a) if ((r in b) && b[r] > 0) printf "%.6f\n", a[r] / b[r] }
+  ' "$1" | sort -n | awk '{ v[NR] = $1 }
+    function at(p,   i) { i = 1 + (NR - 1) * p; return v[int(i)] + (i - int(i)) * (v[int(i) + 1] - v[int(i)]) }
+    END { printf "%.4f %.4f %.4f\n", at(0.5), at(0.25), at(0.75) }'
+}
+# paired_difference <file> <label> <base label> <column> <round column>:
+# the median, over the rounds both labels ran in, of the label's value less
+# the base label's.
+paired_difference() {
+  awk -v label="$2" -v base="$3" -v column="$4" -v round="$5" '
+    $1 == label { a[$round] = $column }
+    $1 == base { b[$round] = $column }
+    END { for (r in a) if (r in b) print a[r] - b[r] }
+  ' "$1" | sort -n |
+    awk '{ v[NR] = $1 } END { printf "%.0f\n", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}

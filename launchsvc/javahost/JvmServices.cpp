@@ -112,7 +112,13 @@ std::string JvmServices::GetFailureText() const {
 }
 
 jobjectArray JvmServices::MakeStringArray(JNIEnv* theEnv, int theCount, char** theStrings) {
-  jclass stringClass = theEnv->FindClass("java/lang/String");
+  // String's class from a string: FindClass from a thread without Java
+  // frames would ask the application's class loader for java.lang.String,
+  // a round trip through Java code on the way to main.
+  jstring empty = theEnv->NewStringUTF("");
+  if (empty == nullptr) return nullptr;
+  jclass stringClass = theEnv->GetObjectClass(empty);
+  theEnv->DeleteLocalRef(empty);
   jobjectArray array = theEnv->NewObjectArray(theCount, stringClass, nullptr);
   for (int i = 0; i < theCount; ++i) {
     jstring s = StringConverter::codePageToJString(theEnv, theStrings[i], CP_ACP);

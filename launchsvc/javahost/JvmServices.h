@@ -36,6 +36,7 @@ class JvmServices {
 
   // A new String[] of the byte strings, each converted from the ANSI code
   // page; an element is null when its bytes are no text in that code page.
+  // Null, with the JVM's exception pending, when no string can be made.
   jobjectArray MakeStringArray(JNIEnv* theEnv, int theCount, char** theStrings);
 
   JavaVM* GetJavaVM() const { return itsJavaVM; }

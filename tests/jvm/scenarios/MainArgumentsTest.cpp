@@ -1,6 +1,7 @@
 // What the hosted main gets: the JVM's class path is the installation's two
-// jars, and main's one argument is the properties path, read from the host's
-// ANSI code page (UTF-8): the file main is given is the file that exists.
+// jars, and main's one argument, in a String[], is the properties path, read
+// from the host's ANSI code page (UTF-8): the file main is given is the file
+// that exists.
 #include <gtest/gtest.h>
 
 #include "ConsoleRun.h"
@@ -49,6 +50,8 @@ TEST_P(MainArgumentTest, MainGetsThePropertiesPathAsItsOnlyArgument) {
 
   ScenarioRecord record = run.Record();
   EXPECT_EQ(record.Values("args"), std::vector<std::string>{"1"}) << run.Transcript();
+  EXPECT_EQ(record.Values("args-class"), std::vector<std::string>{"[Ljava.lang.String;"})
+      << run.Transcript();
   EXPECT_EQ(record.Values("arg 0"), std::vector<std::string>{EscapedUtf8(expected.string())})
       << run.Transcript();
   EXPECT_EQ(record.Values("arg-exists 0"), std::vector<std::string>{"true"}) << run.Transcript();

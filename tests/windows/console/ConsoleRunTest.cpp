@@ -61,6 +61,10 @@ TEST_P(CompletedRunTest, RunsMainWithTheDefaultPropertiesAndEndsWithZero) {
       LinesStartingWith(record, "main "),
       (RecordLines{"main args=1 arg0=" + installation.DefaultPropertiesPath(), "main returns"}))
       << Show(record);
+  EXPECT_EQ(LinesStartingWith(record, "NewObjectArray "),
+            (RecordLines{"NewObjectArray length=1 class=java/lang/String initial=null"}))
+      << "main's arguments are a String[]\n"
+      << Show(record);
   ExpectCleanJniUse(record);
   EXPECT_GE(Attaches(record), 1u) << "main runs on a thread of its own\n" << Show(record);
 
