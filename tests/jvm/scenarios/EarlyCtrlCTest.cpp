@@ -109,8 +109,14 @@ EarlyEnd PressDuringStartUp(std::chrono::milliseconds theDelay, int& thePresses)
     return EarlyEnd::kJvmCreationEnded;
   }
   if (end->exitCode == kJvmInterruptExitCode) {
-    EXPECT_TRUE(cleanups.empty()) << run.Transcript();
-    EXPECT_EQ(Occurrences(end->standardOutput, kShutdownInitiatedText), 0u) << run.Transcript();
+    // The first press reached the JVM's own handler before ours was
+    // installed. Its shutdown can take longer than the wait between
+    // presses on a loaded machine, so a later press may still reach our
+    // handler (and cleanup()) while the JVM shuts down; the first never does.
+    std::size_t later = static_cast<std::size_t>(presses - 1);
+    EXPECT_LE(cleanups.size(), later) << run.Transcript();
+    EXPECT_LE(Occurrences(end->standardOutput, kShutdownInitiatedText), later)
+        << run.Transcript();
     return EarlyEnd::kJvmShutdown;
   }
   EXPECT_EQ(end->exitCode, 0) << run.Transcript();

@@ -59,8 +59,9 @@ public final class ServiceShell {
    */
   public static void cleanup() {
     int request = STOP_REQUESTS.incrementAndGet();
-    STOP.countDown();
+    // Said before main is let go, so the line comes before the host's closing line.
     say(request == 1 ? "stop requested" : "stop requested again (" + request + " requests)");
+    STOP.countDown();
   }
 
   /** Uptime, beats, stop requests and heap, on one line. */
