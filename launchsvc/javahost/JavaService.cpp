@@ -9,20 +9,13 @@
 #include "ConsoleControl.h"
 #include "JvmPaths.h"
 #include "JvmServices.h"
+#include "LogHelpers.h"
 #include "OrbentService.h"
 #include "ServiceExitCodes.h"
 #include "ServiceNames.h"
 #include "StopTimes.h"
 
 namespace {
-
-void Debug(Logger& log, const char* text) {
-  log.BeginLine(LOG_DEBUG).Append(text).EndLine(LOG_DEBUG);
-}
-
-void Error(Logger& log, const char* text) {
-  log.BeginLine(LOG_ERROR).Append(text).EndLine(LOG_ERROR);
-}
 
 // Waits for the application thread to end; false when a service stop's
 // deadline passed first: kStopDeadlineMs after the latest stop that called
@@ -149,7 +142,7 @@ int OrbentService::StartJavaService(int theArgc, char* theArgv[]) {
   if (failure != kExitNone) {
     // The caller reports the stop with the cause.
     itsFailureCode.store(failure);
-    Error(log, jvmServices->GetFailureText().c_str());
+    ErrorLine(log, jvmServices->GetFailureText().c_str());
     Debug(log, "Exiting OrbentService::StartJavaService()...");
     return 0;
   }

@@ -4,14 +4,11 @@
 #include <string>
 
 #include "JvmServices.h"
+#include "LogHelpers.h"
 #include "OrbentService.h"
 #include "quillon/EncodedString.h"
 
 namespace {
-
-void Debug(Logger* log, const char* text) {
-  if (log != nullptr) log->BeginLine(LOG_DEBUG).Append(text).EndLine(LOG_DEBUG);
-}
 
 // The calling thread attached to the JVM for the length of one request.
 class AttachedThread {

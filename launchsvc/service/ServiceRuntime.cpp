@@ -5,7 +5,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "ErrorText.h"
+#include "LogHelpers.h"
 #include "OrbentService.h"
 #include "ServiceNames.h"
 #include "StopTimes.h"
@@ -40,10 +40,6 @@ class ServiceThreadEnd {
 };
 
 ServiceThreadEnd serviceThreadEnd;
-
-void Debug(Logger& log, const char* text) {
-  log.BeginLine(LOG_DEBUG).Append(text).EndLine(LOG_DEBUG);
-}
 
 // What a failed run's closing line says of its cause (ServiceExitCodes.h).
 const char* FailureSummary(DWORD theCode) {
@@ -103,12 +99,8 @@ int RunDispatcher() {
     serviceThreadEnd.WaitForFinish();
     return 1;
   }
-  char errorText[512];
-  GetErrorText(GetLastError(), errorText, sizeof errorText);
-  log.BeginLine(LOG_ERROR)
-      .Append("Failed to run service. StartServiceCtrlDispatcher() failed: ")
-      .Append(errorText)
-      .EndLine(LOG_ERROR);
+  ErrorLine(log, "Failed to run service. ",
+            "StartServiceCtrlDispatcher() failed: ", GetLastError());
   return 0;
 }
 
@@ -144,13 +136,8 @@ int OrbentService::RunService(DWORD theArgc, LPSTR* theArgv) {
     itsStatusHandle = statusHandle;
   }
   if (statusHandle == nullptr) {
-    char errorText[512];
-    GetErrorText(GetLastError(), errorText, sizeof errorText);
-    log.BeginLine(LOG_ERROR)
-        .Append("Failed to register service control handler. ")
-        .Append("RegisterServiceCtrlHandler() failed: ")
-        .Append(errorText)
-        .EndLine(LOG_ERROR);
+    ErrorLine(log, "Failed to register service control handler. ",
+              "RegisterServiceCtrlHandler() failed: ", GetLastError());
     return 0;
   }
   log.BeginLine(LOG_DEBUG)

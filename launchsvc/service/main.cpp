@@ -5,8 +5,8 @@
 #include <string>
 
 #include "CommandLine.h"
-#include "ErrorText.h"
 #include "InstallationLayout.h"
+#include "LogHelpers.h"
 #include "OrbentService.h"
 #include "StartUp.h"
 
@@ -37,15 +37,10 @@ int main(int argc, char* argv[]) {
     // Every installation path hangs off the executable's path; relative
     // stand-ins would point the class path and the DLL search at the
     // current directory.
-    char errorText[512];
-    GetErrorText(executableError, errorText, sizeof errorText);
-    service->GetLogger()
-        ->BeginLine(LOG_ERROR)
-        .Append("Failed to get the filename of this executable. ")
-        .Append("GetModuleFileName() failed: ")
-        .Append(errorText)
-        .EndLine(LOG_ERROR);
-    std::fprintf(stderr, "Failed to get the filename of this executable. %s\n", errorText);
+    ErrorLine(*service->GetLogger(), "Failed to get the filename of this executable. ",
+              "GetModuleFileName() failed: ", executableError);
+    std::fprintf(stderr, "Failed to get the filename of this executable. %s\n",
+                 SystemErrorText(executableError).c_str());
   } else {
     SetJvmDllDirectory();
     result = DispatchCommand(argc, argv);
