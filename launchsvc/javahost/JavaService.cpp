@@ -60,7 +60,7 @@ int OrbentService::StartJavaService(int theArgc, char* theArgv[]) {
 
   auto* jvmServices = new JvmServices();
   SetJvmServices(jvmServices);
-  int ok = jvmServices->startJvm(itsClassPath);
+  int ok = jvmServices->startJvm(itsJvmLibraryDirectory, itsClassPath);
   log.BeginLine(LOG_DEBUG).Append("start JVM returned ").AppendSigned(ok).EndLine(LOG_DEBUG);
   log.BeginLine(LOG_DEBUG).Append("  itsClassName = ").Append(itsClassName).EndLine(LOG_DEBUG);
   log.BeginLine(LOG_DEBUG)

@@ -78,8 +78,9 @@ OrbentService::EventLease::~EventLease() {
 
 OrbentService::~OrbentService() {
   Wipe(itsPassword);
-  for (char** field : {&itsServiceName, &itsDisplayName, &itsPropertyFileName, &itsLogFileName,
-                       &itsAccountName, &itsPassword, &itsClassPath, &itsClassName}) {
+  for (char** field :
+       {&itsServiceName, &itsDisplayName, &itsPropertyFileName, &itsLogFileName, &itsAccountName,
+        &itsPassword, &itsClassPath, &itsClassName, &itsJvmLibraryDirectory}) {
     Release(*field);
   }
   delete itsLogger;
@@ -127,6 +128,10 @@ void OrbentService::SetClassPath(const char* theClassPath) {
   itsClassPath = new char[length + 128];
   std::memcpy(itsClassPath, kOption, sizeof kOption - 1);
   std::memcpy(itsClassPath + sizeof kOption - 1, theClassPath, length + 1);
+}
+
+void OrbentService::SetJvmLibraryDirectory(const char* thePath) {
+  SetText(itsJvmLibraryDirectory, thePath);
 }
 
 // Creates the logger on the stored copy of the path; the logger reads the

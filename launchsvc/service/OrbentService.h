@@ -33,6 +33,8 @@ class OrbentService {
   void SetPassword(const char* thePassword);
   void SetAccountName(const char* theName);
   void SetClassPath(const char* theClassPath);
+  // The folder of the private runtime's JVM library, as main derives it.
+  void SetJvmLibraryDirectory(const char* thePath);
   void SetLogFileName(const char* thePath);
   void SetStartType(std::uint32_t theStartType);
   void SetDebugMode(std::int32_t theDebugMode);
@@ -110,6 +112,7 @@ class OrbentService {
   std::uint32_t itsStartType = SERVICE_DISABLED;
   char* itsClassPath = nullptr;
   char* itsClassName = nullptr;
+  char* itsJvmLibraryDirectory = nullptr;
   std::int32_t itsDebugMode = 0;
   Logger* itsLogger = nullptr;
   std::uint32_t itsCheckPoint = 1;

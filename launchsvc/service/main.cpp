@@ -1,6 +1,7 @@
 // Entry point of launchsvc: derives the installation's paths from the
-// executable's own location, fills the record, opens the log, points the DLL
-// search at the private Java runtime and runs the command line's action.
+// executable's own location, once for the whole process, fills the record
+// with them, opens the log, points the DLL search at the private Java
+// runtime and runs the command line's action.
 #include <cstdio>
 #include <string>
 
@@ -42,7 +43,8 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "Failed to get the filename of this executable. %s\n",
                  SystemErrorText(executableError).c_str());
   } else {
-    SetJvmDllDirectory();
+    service->SetJvmLibraryDirectory(paths.jvmLibraryDirectory.c_str());
+    SetJvmDllDirectory(paths.jvmLibraryDirectory);
     result = DispatchCommand(argc, argv);
   }
 
