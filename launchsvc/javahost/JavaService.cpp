@@ -18,10 +18,9 @@
 namespace {
 
 // Waits for the application thread to end; false when a service stop's
-// deadline passed first: kStopDeadlineMs after the latest stop that called
-// cleanup(). The wait goes in steps so that the start of a stop is seen,
-// and the deadline is counted in whole steps that began after it, so it
-// never passes early.
+// deadline passed first (Lifetimes in OrbentService.h, 4). The wait goes in
+// steps so that the start of a stop is seen, and the deadline is counted in
+// whole steps that began after it, so it never passes early.
 bool WaitForAppThread(HANDLE theThread, const std::atomic<std::uint32_t>& theStops) {
   constexpr DWORD kStepMs = 1000;
   std::uint32_t stopsSeen = 0;
@@ -117,7 +116,7 @@ int OrbentService::StartJavaService(int theArgc, char* theArgv[]) {
   if (itsAppThread != nullptr) {
     if (!WaitForAppThread(itsAppThread, itsStopRequests)) {
       // The application is left running, with its launch record, until
-      // the caller ends the process.
+      // the caller ends the process (Lifetimes, 4).
       params.release();
       itsFailureCode.store(kExitStopDeadlinePassed);
       log.BeginLine(LOG_ERROR)
@@ -130,8 +129,7 @@ int OrbentService::StartJavaService(int theArgc, char* theArgv[]) {
     CloseHandle(itsAppThread);
     itsAppThread = nullptr;
   }
-  // No main class comes any more: a stop request still waiting for one
-  // goes on now.
+  // No main class comes any more (Lifetimes, 4).
   jvmServices->SettleMainClass();
   if (itsConsoleAllocated != 0) {
     Debug(log, "Trying to free console...");

@@ -10,15 +10,13 @@ namespace {
 
 OrbentService* theInstance = nullptr;
 
-// Console control events arrive on threads of their own at any time, also
-// while main destroys the record; they reach it only through a lease.
+// Leases of the record (Lifetimes in OrbentService.h, 1).
 std::mutex leaseMutex;
 std::condition_variable leasesReturned;
 int activeLeases = 0;
 bool destroying = false;
 
-// How long DestroyInstance waits for event threads still at work. Past it
-// the record is left to the ending process instead of being freed under them.
+// How long DestroyInstance waits for the leases still out.
 constexpr std::chrono::seconds kLeaseWait{10};
 
 char* CopyText(const char* text, std::size_t extra = 0) {
