@@ -1,4 +1,4 @@
-#include "AppLaunchParams.h"
+#include "javahost/AppLaunchParams.h"
 
 #include <cstring>
 

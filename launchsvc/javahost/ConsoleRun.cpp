@@ -1,9 +1,9 @@
 // The console run and its control handler.
 #include <cstdio>
 
-#include "ConsoleControl.h"
-#include "OrbentService.h"
-#include "StopTimes.h"
+#include "javahost/ConsoleControl.h"
+#include "service/OrbentService.h"
+#include "service/StopTimes.h"
 
 namespace {
 

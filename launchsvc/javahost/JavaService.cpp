@@ -5,15 +5,15 @@
 #include <memory>
 #include <string>
 
-#include "AppLaunchParams.h"
-#include "ConsoleControl.h"
-#include "JvmPaths.h"
-#include "JvmServices.h"
-#include "LogHelpers.h"
-#include "OrbentService.h"
-#include "ServiceExitCodes.h"
-#include "ServiceNames.h"
-#include "StopTimes.h"
+#include "javahost/AppLaunchParams.h"
+#include "javahost/ConsoleControl.h"
+#include "javahost/JvmPaths.h"
+#include "javahost/JvmServices.h"
+#include "log/LogHelpers.h"
+#include "service/OrbentService.h"
+#include "service/ServiceExitCodes.h"
+#include "service/ServiceNames.h"
+#include "service/StopTimes.h"
 
 namespace {
 

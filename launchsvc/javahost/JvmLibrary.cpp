@@ -1,4 +1,4 @@
-#include "JvmLibrary.h"
+#include "javahost/JvmLibrary.h"
 
 #include <PlatformTraits.h>
 #include <windows.h>

@@ -1,13 +1,13 @@
-#include "JvmServices.h"
+#include "javahost/JvmServices.h"
 
 #include <cstdio>
 #include <string>
 
-#include "AppLaunchParams.h"
-#include "JvmLibrary.h"
-#include "PendingException.h"
-#include "ServiceExitCodes.h"
+#include "javahost/AppLaunchParams.h"
+#include "javahost/JvmLibrary.h"
+#include "javahost/PendingException.h"
 #include "quillon/StringConverter.h"
+#include "service/ServiceExitCodes.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "JvmServices.h"
-#include "LogHelpers.h"
-#include "OrbentService.h"
+#include "javahost/JvmServices.h"
+#include "log/LogHelpers.h"
 #include "quillon/EncodedString.h"
+#include "service/OrbentService.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "ErrorText.h"
-#include "Logger.h"
+#include "log/ErrorText.h"
+#include "log/Logger.h"
 
 // The system's text for theCode, as GetErrorText writes it, taken when the
 // object is made: before the line it ends is begun, so nothing done for the

@@ -1,10 +1,10 @@
-#include "CommandLine.h"
+#include "service/CommandLine.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "OrbentService.h"
-#include "ServiceRuntime.h"
+#include "service/OrbentService.h"
+#include "service/ServiceRuntime.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "OrbentService.h"
+#include "service/OrbentService.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 
-#include "JvmServices.h"
+#include "javahost/JvmServices.h"
 
 namespace {
 

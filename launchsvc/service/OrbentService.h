@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "Logger.h"
+#include "log/Logger.h"
 
 class JvmServices;
 

@@ -1,11 +1,11 @@
 // Installing, updating, stopping and removing the service's registration.
 #include <string>
 
-#include "LogHelpers.h"
-#include "OrbentService.h"
-#include "ServiceNames.h"
-#include "StartUp.h"
-#include "StopWait.h"
+#include "log/LogHelpers.h"
+#include "service/OrbentService.h"
+#include "service/ServiceNames.h"
+#include "service/StartUp.h"
+#include "service/StopWait.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "ServiceRuntime.h"
+#include "service/ServiceRuntime.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
 
-#include "LogHelpers.h"
-#include "OrbentService.h"
-#include "ServiceNames.h"
-#include "StopTimes.h"
+#include "log/LogHelpers.h"
+#include "service/OrbentService.h"
+#include "service/ServiceNames.h"
+#include "service/StopTimes.h"
 
 namespace {
 

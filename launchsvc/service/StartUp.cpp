@@ -1,4 +1,4 @@
-#include "StartUp.h"
+#include "service/StartUp.h"
 
 #include <shlobj.h>
 

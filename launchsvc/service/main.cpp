@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <string>
 
-#include "CommandLine.h"
-#include "InstallationLayout.h"
-#include "LogHelpers.h"
-#include "OrbentService.h"
-#include "StartUp.h"
+#include "log/LogHelpers.h"
+#include "service/CommandLine.h"
+#include "service/InstallationLayout.h"
+#include "service/OrbentService.h"
+#include "service/StartUp.h"
 
 int main(int argc, char* argv[]) {
   std::string executable = GetExecutablePath();

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "ArgumentVector.h"
-#include "CommandLine.h"
 #include "FuzzCheck.h"
-#include "OrbentService.h"
 #include "StdoutCapture.h"
+#include "service/CommandLine.h"
+#include "service/OrbentService.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "AppLaunchParams.h"
+#include "javahost/AppLaunchParams.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "OrbentService.h"
 #include "TestFiles.h"
+#include "service/OrbentService.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include <filesystem>
 
-#include "InstallationLayout.h"
-#include "JvmPaths.h"
-#include "StartUp.h"
 #include "TestFiles.h"
+#include "javahost/JvmPaths.h"
+#include "service/InstallationLayout.h"
+#include "service/StartUp.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "InstallationLayout.h"
-#include "OrbentService.h"
+#include "service/InstallationLayout.h"
+#include "service/OrbentService.h"
 
 namespace {
 
