@@ -31,7 +31,7 @@
 #include <fstream>
 #include <string>
 
-#include "Logger.h"
+#include "log/Logger.h"
 
 namespace {
 

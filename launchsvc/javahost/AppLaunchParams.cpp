@@ -1,4 +1,4 @@
-#include "AppLaunchParams.h"
+#include "javahost/AppLaunchParams.h"
 
 #include <cstring>
 
@@ -26,6 +26,7 @@ void AppLaunchParams::SetClassName(const char* theClassName) {
 }
 
 void AppLaunchParams::AddArgument(const char* theArgument) {
+  // The list grows by ten entries whenever it is full.
   if (itsArgumentCount == itsCapacity) {
     std::int32_t capacity = itsCapacity + 10;
     char** grown = new char*[static_cast<std::size_t>(capacity)]();

@@ -6,8 +6,8 @@
 
 class JvmServices;
 
-// Owns private copies of the class name and of every argument. The argument
-// list grows by 10 entries whenever it is full.
+// Owns private copies of the class name and of every argument, kept in the
+// order they were added.
 class AppLaunchParams {
  public:
   AppLaunchParams() = default;
@@ -24,7 +24,6 @@ class AppLaunchParams {
   char** GetArguments() const { return itsArguments; }
   const char* GetClassName() const { return itsClassName; }
   JvmServices* GetJvmServices() const { return itsJvmServices; }
-  std::int32_t GetCapacity() const { return itsCapacity; }
 
  private:
   std::int32_t itsArgumentCount = 0;

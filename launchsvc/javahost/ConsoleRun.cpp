@@ -1,9 +1,9 @@
 // The console run and its control handler.
 #include <cstdio>
 
-#include "ConsoleControl.h"
-#include "OrbentService.h"
-#include "StopTimes.h"
+#include "javahost/ConsoleControl.h"
+#include "service/OrbentService.h"
+#include "service/StopTimes.h"
 
 namespace {
 
@@ -38,14 +38,14 @@ int OrbentService::DebugService(int theArgc, char* theArgv[]) {
 BOOL WINAPI ConsoleCtrlHandler(DWORD theCtrlType) {
   switch (theCtrlType) {
     case CTRL_C_EVENT: {
-      // Once the record is being destroyed the process is ending anyway.
+      // No record: the process is ending anyway (Lifetimes in
+      // OrbentService.h, 1 and 5).
       OrbentService::EventLease record;
       if (!record) return TRUE;
       std::fputs("ORBENT Shutdown initiated. Please wait for all processes to terminate.\n",
                  stdout);
       std::fflush(stdout);
-      // A press that comes while the application thread is still looking
-      // up its class is kept until it has, as a service stop is.
+      // A press before the class is found waits for it, as a stop does.
       record->WaitForJavaClass(kStopWaitForClassMs);
       OrbentService::StopFailure failure = OrbentService::StopFailure::kNone;
       if (record->StopJavaService(&failure) != 0) return TRUE;

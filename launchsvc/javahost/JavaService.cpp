@@ -5,30 +5,22 @@
 #include <memory>
 #include <string>
 
-#include "AppLaunchParams.h"
-#include "ConsoleControl.h"
-#include "JvmPaths.h"
-#include "JvmServices.h"
-#include "OrbentService.h"
-#include "ServiceExitCodes.h"
-#include "ServiceNames.h"
-#include "StopTimes.h"
+#include "javahost/AppLaunchParams.h"
+#include "javahost/ConsoleControl.h"
+#include "javahost/JvmPaths.h"
+#include "javahost/JvmServices.h"
+#include "log/LogHelpers.h"
+#include "service/OrbentService.h"
+#include "service/ServiceExitCodes.h"
+#include "service/ServiceNames.h"
+#include "service/StopTimes.h"
 
 namespace {
 
-void Debug(Logger& log, const char* text) {
-  log.BeginLine(LOG_DEBUG).Append(text).EndLine(LOG_DEBUG);
-}
-
-void Error(Logger& log, const char* text) {
-  log.BeginLine(LOG_ERROR).Append(text).EndLine(LOG_ERROR);
-}
-
 // Waits for the application thread to end; false when a service stop's
-// deadline passed first: kStopDeadlineMs after the latest stop that called
-// cleanup(). The wait goes in steps so that the start of a stop is seen,
-// and the deadline is counted in whole steps that began after it, so it
-// never passes early.
+// deadline passed first (Lifetimes in OrbentService.h, 4). The wait goes in
+// steps so that the start of a stop is seen, and the deadline is counted in
+// whole steps that began after it, so it never passes early.
 bool WaitForAppThread(HANDLE theThread, const std::atomic<std::uint32_t>& theStops) {
   constexpr DWORD kStepMs = 1000;
   std::uint32_t stopsSeen = 0;
@@ -67,7 +59,7 @@ int OrbentService::StartJavaService(int theArgc, char* theArgv[]) {
 
   auto* jvmServices = new JvmServices();
   SetJvmServices(jvmServices);
-  int ok = jvmServices->startJvm(itsClassPath);
+  int ok = jvmServices->startJvm(itsJvmLibraryDirectory, itsClassPath);
   log.BeginLine(LOG_DEBUG).Append("start JVM returned ").AppendSigned(ok).EndLine(LOG_DEBUG);
   log.BeginLine(LOG_DEBUG).Append("  itsClassName = ").Append(itsClassName).EndLine(LOG_DEBUG);
   log.BeginLine(LOG_DEBUG)
@@ -124,7 +116,7 @@ int OrbentService::StartJavaService(int theArgc, char* theArgv[]) {
   if (itsAppThread != nullptr) {
     if (!WaitForAppThread(itsAppThread, itsStopRequests)) {
       // The application is left running, with its launch record, until
-      // the caller ends the process.
+      // the caller ends the process (Lifetimes, 4).
       params.release();
       itsFailureCode.store(kExitStopDeadlinePassed);
       log.BeginLine(LOG_ERROR)
@@ -137,8 +129,7 @@ int OrbentService::StartJavaService(int theArgc, char* theArgv[]) {
     CloseHandle(itsAppThread);
     itsAppThread = nullptr;
   }
-  // No main class comes any more: a stop request still waiting for one
-  // goes on now.
+  // No main class comes any more (Lifetimes, 4).
   jvmServices->SettleMainClass();
   if (itsConsoleAllocated != 0) {
     Debug(log, "Trying to free console...");
@@ -149,7 +140,7 @@ int OrbentService::StartJavaService(int theArgc, char* theArgv[]) {
   if (failure != kExitNone) {
     // The caller reports the stop with the cause.
     itsFailureCode.store(failure);
-    Error(log, jvmServices->GetFailureText().c_str());
+    ErrorLine(log, jvmServices->GetFailureText().c_str());
     Debug(log, "Exiting OrbentService::StartJavaService()...");
     return 0;
   }

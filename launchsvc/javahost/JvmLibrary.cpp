@@ -1,12 +1,9 @@
-#include "JvmLibrary.h"
+#include "javahost/JvmLibrary.h"
 
 #include <PlatformTraits.h>
 #include <windows.h>
 
 #include <string>
-
-#include "InstallationLayout.h"
-#include "StartUp.h"
 
 namespace {
 
@@ -20,11 +17,10 @@ constexpr DWORD kLoadFlags = LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEA
 // imports runtime libraries that its installation keeps one folder up (next
 // to the launcher), so that folder is the DLL directory for the length of
 // the load; the start-up DLL directory is restored.
-HMODULE LoadFromPrivateRuntime() {
-  std::string executable = GetExecutablePath();
-  if (executable.empty()) return nullptr;
+HMODULE LoadFromPrivateRuntime(const char* theLibraryDirectory) {
+  if (theLibraryDirectory == nullptr || *theLibraryDirectory == '\0') return nullptr;
   const platform::PathStyle& style = platform::kNativePathStyle;
-  std::string serverFolder = DeriveInstallationPaths(executable, style).jvmLibraryDirectory;
+  std::string serverFolder = theLibraryDirectory;
   std::string::size_type cut = serverFolder.rfind(style.separator);
   if (cut == std::string::npos) return nullptr;
   std::string runtimeFolder = serverFolder.substr(0, cut);
@@ -40,8 +36,8 @@ HMODULE LoadFromPrivateRuntime() {
 
 }  // namespace
 
-CreateJavaVmFunction BindCreateJavaVm() {
-  HMODULE module = LoadFromPrivateRuntime();
+CreateJavaVmFunction BindCreateJavaVm(const char* theLibraryDirectory) {
+  HMODULE module = LoadFromPrivateRuntime(theLibraryDirectory);
   if (module == nullptr) return nullptr;
   FARPROC entry = GetProcAddress(module, "JNI_CreateJavaVM");
   return reinterpret_cast<CreateJavaVmFunction>(reinterpret_cast<void*>(entry));

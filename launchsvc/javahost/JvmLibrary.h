@@ -7,8 +7,9 @@
 using CreateJavaVmFunction = jint(JNICALL*)(JavaVM**, void**, void*);
 
 // Loads the JVM library of the installation's private runtime by its full
-// path, derived from the executable's, and finds JNI_CreateJavaVM; null when
-// either fails. No other JVM library on the machine is ever tried.
-CreateJavaVmFunction BindCreateJavaVm();
+// path in theLibraryDirectory (InstallationPaths::jvmLibraryDirectory) and
+// finds JNI_CreateJavaVM; null when either fails or there is no directory.
+// No other JVM library on the machine is ever tried.
+CreateJavaVmFunction BindCreateJavaVm(const char* theLibraryDirectory);
 
 #endif

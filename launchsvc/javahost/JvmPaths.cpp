@@ -1,11 +1,11 @@
-#include "JvmPaths.h"
+#include "javahost/JvmPaths.h"
 
 #include <PlatformTraits.h>
 
 #include <cstdio>
 
-#include "Logger.h"
-#include "StartUp.h"
+#include "log/Logger.h"
+#include "service/StartUp.h"
 
 namespace {
 

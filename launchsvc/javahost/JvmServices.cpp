@@ -1,13 +1,13 @@
-#include "JvmServices.h"
+#include "javahost/JvmServices.h"
 
 #include <cstdio>
 #include <string>
 
-#include "AppLaunchParams.h"
-#include "JvmLibrary.h"
-#include "PendingException.h"
-#include "ServiceExitCodes.h"
+#include "javahost/AppLaunchParams.h"
+#include "javahost/JvmLibrary.h"
+#include "javahost/PendingException.h"
 #include "quillon/StringConverter.h"
+#include "service/ServiceExitCodes.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ std::string WithJavaText(const std::string& theSentence, const std::string& theJ
 
 }  // namespace
 
-int JvmServices::startJvm(const char* theOption) {
+int JvmServices::startJvm(const char* theLibraryDirectory, const char* theOption) {
   JavaVMOption option;
   option.optionString = const_cast<char*>(theOption);
   option.extraInfo = nullptr;
@@ -31,7 +31,7 @@ int JvmServices::startJvm(const char* theOption) {
 
   // The creating thread stays attached for the rest of the process.
   JNIEnv* env = nullptr;
-  CreateJavaVmFunction create = BindCreateJavaVm();
+  CreateJavaVmFunction create = BindCreateJavaVm(theLibraryDirectory);
   JavaVM* created = nullptr;
   jint result =
       create != nullptr ? create(&created, reinterpret_cast<void**>(&env), &args) : JNI_ERR;

@@ -21,9 +21,10 @@ class JvmServices {
   JvmServices(const JvmServices&) = delete;
   JvmServices& operator=(const JvmServices&) = delete;
 
-  // Creates the virtual machine with the class-path option as its only
-  // option. 1 when it exists, 0 otherwise.
-  int startJvm(const char* theOption);
+  // Creates the virtual machine of the JVM library in theLibraryDirectory
+  // (BindCreateJavaVm) with the class-path option as its only option. 1
+  // when it exists, 0 otherwise.
+  int startJvm(const char* theLibraryDirectory, const char* theOption);
 
   // Starts the Java application thread; its handle, or null.
   virtual HANDLE startApp(AppLaunchParams* theParams);

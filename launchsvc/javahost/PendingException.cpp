@@ -1,4 +1,4 @@
-#include "PendingException.h"
+#include "javahost/PendingException.h"
 
 #include <windows.h>
 

@@ -3,15 +3,12 @@
 #include <cstdio>
 #include <string>
 
-#include "JvmServices.h"
-#include "OrbentService.h"
+#include "javahost/JvmServices.h"
+#include "log/LogHelpers.h"
 #include "quillon/EncodedString.h"
+#include "service/OrbentService.h"
 
 namespace {
-
-void Debug(Logger* log, const char* text) {
-  if (log != nullptr) log->BeginLine(LOG_DEBUG).Append(text).EndLine(LOG_DEBUG);
-}
 
 // The calling thread attached to the JVM for the length of one request.
 class AttachedThread {

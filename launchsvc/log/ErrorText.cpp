@@ -1,4 +1,4 @@
-#include "ErrorText.h"
+#include "log/ErrorText.h"
 
 #include <windows.h>
 

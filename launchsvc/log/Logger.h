@@ -8,7 +8,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "LogFile.h"
+#include "log/LogFile.h"
 
 // Log levels; a line is written when its level is at least the lowest level.
 enum LogLevel : int { LOG_DEBUG = 1, LOG_INFO = 2, LOG_ERROR = 4 };

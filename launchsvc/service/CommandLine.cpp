@@ -1,10 +1,10 @@
-#include "CommandLine.h"
+#include "service/CommandLine.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "OrbentService.h"
-#include "ServiceRuntime.h"
+#include "service/OrbentService.h"
+#include "service/ServiceRuntime.h"
 
 namespace {
 
@@ -50,8 +50,6 @@ bool ParseStartType(const char* value, std::uint32_t& startType) {
 
 }  // namespace
 
-const CommandActions& DefaultCommandActions() { return kDefaultActions; }
-
 int DispatchCommand(int theArgc, char* theArgv[]) {
   return DispatchCommand(theArgc, theArgv, kDefaultActions);
 }
@@ -59,10 +57,6 @@ int DispatchCommand(int theArgc, char* theArgv[]) {
 int DispatchCommand(int theArgc, char* theArgv[], const CommandActions& theActions) {
   if (theArgc == 1) return theActions.runDispatcher();
   return ParseCommandLine(theArgc, theArgv, theActions);
-}
-
-int ParseCommandLine(int theArgc, char* theArgv[]) {
-  return ParseCommandLine(theArgc, theArgv, kDefaultActions);
 }
 
 int ParseCommandLine(int theArgc, char* theArgv[], const CommandActions& theActions) {

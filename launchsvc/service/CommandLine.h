@@ -2,8 +2,9 @@
 #ifndef LAUNCHSVC_SERVICE_COMMANDLINE_H
 #define LAUNCHSVC_SERVICE_COMMANDLINE_H
 
-// The actions a command line can select. The defaults are the real ones;
-// a caller may put others in their place to observe the choice.
+// The actions a command line can select. DispatchCommand without them runs
+// the real ones; a caller may put others in their place to observe the
+// choice.
 struct CommandActions {
   int (*runDispatcher)();
   int (*debugService)(int theArgc, char* theArgv[]);
@@ -11,15 +12,13 @@ struct CommandActions {
   int (*removeService)();
 };
 
-// The real actions of the service shell.
-const CommandActions& DefaultCommandActions();
-
 // No argument after the invocation name: the service dispatcher; otherwise
 // the parsed command. 1 for success, 0 for failure.
 int DispatchCommand(int theArgc, char* theArgv[]);
 int DispatchCommand(int theArgc, char* theArgv[], const CommandActions& theActions);
 
-int ParseCommandLine(int theArgc, char* theArgv[]);
+// The command after the invocation name, without the dispatcher's case:
+// fewer than two arguments select nothing and succeed.
 int ParseCommandLine(int theArgc, char* theArgv[], const CommandActions& theActions);
 
 void PrintUsage(const char* theInvocationName);

@@ -1,4 +1,4 @@
-#include "InstallationLayout.h"
+#include "service/InstallationLayout.h"
 
 #include <vector>
 

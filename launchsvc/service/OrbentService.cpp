@@ -1,27 +1,25 @@
-#include "OrbentService.h"
+#include "service/OrbentService.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 
-#include "JvmServices.h"
+#include "javahost/JvmServices.h"
 
 namespace {
 
 OrbentService* theInstance = nullptr;
 
-// Console control events arrive on threads of their own at any time, also
-// while main destroys the record; they reach it only through a lease.
-// Never destroyed: an event's thread can still be returning its lease while
-// the process ends and exit() runs the destructors of static objects (the
-// JVM ends the process itself on an event our handler passes on).
+// Leases of the record (Lifetimes in OrbentService.h, 1). Never destroyed:
+// an event's thread can still be returning its lease while the process ends
+// and exit() runs the destructors of static objects (the JVM ends the
+// process itself on an event our handler passes on).
 std::mutex& leaseMutex = *new std::mutex;
 std::condition_variable& leasesReturned = *new std::condition_variable;
 int activeLeases = 0;
 bool destroying = false;
 
-// How long DestroyInstance waits for event threads still at work. Past it
-// the record is left to the ending process instead of being freed under them.
+// How long DestroyInstance waits for the leases still out.
 constexpr std::chrono::seconds kLeaseWait{10};
 
 char* CopyText(const char* text, std::size_t extra = 0) {
@@ -81,8 +79,9 @@ OrbentService::EventLease::~EventLease() {
 
 OrbentService::~OrbentService() {
   Wipe(itsPassword);
-  for (char** field : {&itsServiceName, &itsDisplayName, &itsPropertyFileName, &itsLogFileName,
-                       &itsAccountName, &itsPassword, &itsClassPath, &itsClassName}) {
+  for (char** field :
+       {&itsServiceName, &itsDisplayName, &itsPropertyFileName, &itsLogFileName, &itsAccountName,
+        &itsPassword, &itsClassPath, &itsClassName, &itsJvmLibraryDirectory}) {
     Release(*field);
   }
   delete itsLogger;
@@ -130,6 +129,10 @@ void OrbentService::SetClassPath(const char* theClassPath) {
   itsClassPath = new char[length + 128];
   std::memcpy(itsClassPath, kOption, sizeof kOption - 1);
   std::memcpy(itsClassPath + sizeof kOption - 1, theClassPath, length + 1);
+}
+
+void OrbentService::SetJvmLibraryDirectory(const char* thePath) {
+  SetText(itsJvmLibraryDirectory, thePath);
 }
 
 // Creates the logger on the stored copy of the path; the logger reads the

@@ -8,9 +8,46 @@
 #include <cstdint>
 #include <mutex>
 
-#include "Logger.h"
+#include "log/Logger.h"
 
 class JvmServices;
+
+// Lifetimes: the order in which a stop, a console event and the end of the
+// record may happen. The other places refer here.
+//
+// 1. main makes the record first and ends with DestroyInstance. Code on
+//    main's thread (the service control handler too, which the dispatcher
+//    calls there) and on the service thread uses the record directly. A thread that can
+//    outlive main's use of it (a stop thread, a console event) holds an
+//    EventLease for the length of its work: it gets no record once
+//    DestroyInstance has begun, and DestroyInstance waits up to 10 s for the
+//    leases given out before; past that it leaves the record, and the
+//    JvmServices it owns, to the ending process instead of freeing them
+//    under those threads. The JVM itself is never destroyed.
+// 2. StartServiceCtrlDispatcher returns once SERVICE_STOPPED is reported,
+//    while the service thread may still write its closing lines; the
+//    dispatcher's return waits up to 30 s for the service thread to finish
+//    before main goes on to DestroyInstance.
+// 3. SERVICE_CONTROL_STOP: the control handler reports SERVICE_STOP_PENDING
+//    with kStopWaitHintMs, starts a stop thread and returns to the dispatcher
+//    at once, however long the class wait and cleanup() take (without a
+//    thread to spare, the stop runs in the handler). The stop thread, under
+//    a lease, waits up to kStopWaitForClassMs for the main class to be
+//    settled (looked up, or none will come: the application thread ended, or
+//    the service is stopped), since a stop may come as soon as RUNNING is
+//    reported and one that reached no cleanup() would leave the service
+//    running; then it counts the stop in itsStopRequests and calls cleanup().
+// 4. The service thread waits for the application thread. From the latest
+//    counted stop the application has kStopDeadlineMs to end; past it the
+//    service reports SERVICE_STOPPED with kExitStopDeadlinePassed and ends
+//    the process itself, since a cleanup() that hangs still holds its lease.
+//    After the application thread ends, the main class is settled, so a
+//    stop still waiting for it goes on and finds nothing to call.
+// 5. Console run: Ctrl-C, under a lease, makes the same class wait and calls
+//    cleanup(); when no cleanup() was called and returned, the event goes on
+//    to the system, which ends the process. Ctrl-Break, under a lease,
+//    prints the process information. An event that finds no record (1)
+//    does nothing.
 
 // Reached through Instance(); lives until DestroyInstance() at the end of
 // main. Texts are owned copies, released by the next set of the same field
@@ -33,6 +70,8 @@ class OrbentService {
   void SetPassword(const char* thePassword);
   void SetAccountName(const char* theName);
   void SetClassPath(const char* theClassPath);
+  // The folder of the private runtime's JVM library, as main derives it.
+  void SetJvmLibraryDirectory(const char* thePath);
   void SetLogFileName(const char* thePath);
   void SetStartType(std::uint32_t theStartType);
   void SetDebugMode(std::int32_t theDebugMode);
@@ -80,13 +119,12 @@ class OrbentService {
   // returned normally, 0 otherwise, with the reason in *theFailure if given.
   int StopJavaService(StopFailure* theFailure = nullptr);
   // Waits, at most theMilliseconds, until a stop request can reach the Java
-  // class: its main class looked up, or the service stopped.
+  // class: its main class settled, or the service stopped (Lifetimes, 3).
   void WaitForJavaClass(DWORD theMilliseconds);
   int PrintProcessInfo();
 
-  // Gives the thread of a console control event or of a service stop the
-  // record for the length of its work, or nothing once DestroyInstance has
-  // begun; DestroyInstance waits for the leases given out before it.
+  // The record for the length of a stop's or a console event's work, or
+  // nothing once DestroyInstance has begun (Lifetimes, 1).
   class EventLease {
    public:
     EventLease();
@@ -110,6 +148,7 @@ class OrbentService {
   std::uint32_t itsStartType = SERVICE_DISABLED;
   char* itsClassPath = nullptr;
   char* itsClassName = nullptr;
+  char* itsJvmLibraryDirectory = nullptr;
   std::int32_t itsDebugMode = 0;
   Logger* itsLogger = nullptr;
   std::uint32_t itsCheckPoint = 1;
@@ -122,9 +161,8 @@ class OrbentService {
   // ended the run as a failure; kExitNone while nothing has failed. Written
   // by the thread that finds the failure before the run's end reads it.
   std::atomic<DWORD> itsFailureCode{0};
-  // Service stops that have called (or found no) cleanup(): the service
-  // thread gives the application kStopDeadlineMs (StopTimes.h) from the
-  // latest of them to end.
+  // Service stops that have called (or found no) cleanup(); the deadline
+  // runs from the latest (Lifetimes, 4).
   std::atomic<std::uint32_t> itsStopRequests{0};
 
   // Makes the fill and send of one status report a unit against reports

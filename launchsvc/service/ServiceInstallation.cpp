@@ -1,11 +1,11 @@
 // Installing, updating, stopping and removing the service's registration.
 #include <string>
 
-#include "ErrorText.h"
-#include "OrbentService.h"
-#include "ServiceNames.h"
-#include "StartUp.h"
-#include "StopWait.h"
+#include "log/LogHelpers.h"
+#include "service/OrbentService.h"
+#include "service/ServiceNames.h"
+#include "service/StartUp.h"
+#include "service/StopWait.h"
 
 namespace {
 
@@ -36,16 +36,10 @@ constexpr char kLocalSystem[] = "LocalSystem";
 
 const char* OrNull(const char* text) { return text != nullptr ? text : "null"; }
 
-void Debug(Logger& log, const char* text) {
-  log.BeginLine(LOG_DEBUG).Append(text).EndLine(LOG_DEBUG);
-}
-
 // One ERROR line: the sentence, the failed function, and the system's text
 // for the last error.
 void Error(Logger& log, const char* sentence, const char* failedCall) {
-  char errorText[512];
-  GetErrorText(GetLastError(), errorText, sizeof errorText);
-  log.BeginLine(LOG_ERROR).Append(sentence).Append(failedCall).Append(errorText).EndLine(LOG_ERROR);
+  ErrorLine(log, sentence, failedCall, GetLastError());
 }
 
 // INFO "Service \"D\" (N)" + outcome.
@@ -181,12 +175,11 @@ int OrbentService::StopService() {
       Debug(log, "Exiting OrbentService::StopService()...");
       return 1;
     }
-    char errorText[512];
-    GetErrorText(GetLastError(), errorText, sizeof errorText);
+    SystemErrorText errorText(GetLastError());
     AppendServiceNames(log.BeginLine(LOG_ERROR), "Failed to stop service ", *this)
         .Append("). ")
         .Append("ControlService() failed: ")
-        .Append(errorText)
+        .Append(errorText.c_str())
         .EndLine(LOG_ERROR);
     return 0;
   }
@@ -262,12 +255,11 @@ int OrbentService::RemoveService() {
       .Append(" by calling DeleteService()...")
       .EndLine(LOG_DEBUG);
   if (!DeleteService(service.get())) {
-    char errorText[512];
-    GetErrorText(GetLastError(), errorText, sizeof errorText);
+    SystemErrorText errorText(GetLastError());
     AppendServiceNames(log.BeginLine(LOG_ERROR), "Service ", *this)
         .Append(") failed to be removed. ")
         .Append("DeleteService() failed: ")
-        .Append(errorText)
+        .Append(errorText.c_str())
         .EndLine(LOG_ERROR);
     return 0;
   }

@@ -3,7 +3,7 @@
 #ifndef LAUNCHSVC_SERVICE_SERVICENAMES_H
 #define LAUNCHSVC_SERVICE_SERVICENAMES_H
 
-#include "OrbentService.h"
+#include "service/OrbentService.h"
 
 // Appends thePrefix + "\"" + display name + "\" (" + service name to the
 // open line; the caller appends what follows and ends the line.

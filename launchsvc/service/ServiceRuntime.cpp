@@ -1,20 +1,19 @@
-#include "ServiceRuntime.h"
+#include "service/ServiceRuntime.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
 
-#include "ErrorText.h"
-#include "OrbentService.h"
-#include "ServiceNames.h"
-#include "StopTimes.h"
+#include "log/LogHelpers.h"
+#include "service/OrbentService.h"
+#include "service/ServiceNames.h"
+#include "service/StopTimes.h"
 
 namespace {
 
-// The service thread writes its closing lines after SERVICE_STOPPED, when
-// the dispatcher may already have returned; the end of the run waits for
-// them so the record and its logger outlive every line.
+// The end of the service thread, which the dispatcher's return waits for
+// (Lifetimes in OrbentService.h, 2).
 class ServiceThreadEnd {
  public:
   void Started() {
@@ -26,8 +25,7 @@ class ServiceThreadEnd {
     itsRunning = false;
     itsFinished.notify_all();
   }
-  // Bounded: a service thread that hangs after reporting SERVICE_STOPPED
-  // must not keep the process alive for ever.
+  // Bounded, so that a hanging service thread does not keep the process.
   void WaitForFinish() {
     std::unique_lock<std::mutex> lock(itsMutex);
     itsFinished.wait_for(lock, std::chrono::seconds(30), [this] { return !itsRunning; });
@@ -40,10 +38,6 @@ class ServiceThreadEnd {
 };
 
 ServiceThreadEnd serviceThreadEnd;
-
-void Debug(Logger& log, const char* text) {
-  log.BeginLine(LOG_DEBUG).Append(text).EndLine(LOG_DEBUG);
-}
 
 // What a failed run's closing line says of its cause (ServiceExitCodes.h).
 const char* FailureSummary(DWORD theCode) {
@@ -59,22 +53,17 @@ const char* FailureSummary(DWORD theCode) {
   }
 }
 
-// The work of one SERVICE_CONTROL_STOP, on a thread of its own so that the
-// control handler returns to the dispatcher at once, however long the wait
-// for the Java class and cleanup() take: the service thread's deadline
-// holds while cleanup() hangs.
+// The work of one SERVICE_CONTROL_STOP (Lifetimes in OrbentService.h, 3).
 void StopService(OrbentService& theRecord) {
   Logger& log = *theRecord.GetLogger();
-  // The control manager may send the stop as soon as RUNNING is reported,
-  // before the application thread has found the class whose cleanup() asks
-  // it to end; a stop that reached nothing would leave the service running.
+  // The stop may come as soon as RUNNING is reported, before the class
+  // whose cleanup() asks the application to end has been found.
   theRecord.WaitForJavaClass(kStopWaitForClassMs);
   Debug(log, "Trying to stop Java service by calling OrbentService::StopJavaService()...");
   AppendServiceNames(log.BeginLine(LOG_INFO), "Stopping Service ", theRecord)
       .Append(")...")
       .EndLine(LOG_INFO);
-  // From here the application has kStopDeadlineMs to end, with or without
-  // a cleanup() to call.
+  // The stop deadline runs from here (Lifetimes, 4).
   theRecord.itsStopRequests.fetch_add(1);
   theRecord.StopJavaService();
   AppendServiceNames(log.BeginLine(LOG_INFO), "Service ", theRecord)
@@ -83,7 +72,7 @@ void StopService(OrbentService& theRecord) {
 }
 
 DWORD WINAPI StopThreadMain(LPVOID) {
-  // Once the record is being destroyed the service has ended anyway.
+  // No record: the service has ended anyway (Lifetimes, 1).
   OrbentService::EventLease record;
   if (record) StopService(*record);
   return 0;
@@ -103,12 +92,8 @@ int RunDispatcher() {
     serviceThreadEnd.WaitForFinish();
     return 1;
   }
-  char errorText[512];
-  GetErrorText(GetLastError(), errorText, sizeof errorText);
-  log.BeginLine(LOG_ERROR)
-      .Append("Failed to run service. StartServiceCtrlDispatcher() failed: ")
-      .Append(errorText)
-      .EndLine(LOG_ERROR);
+  ErrorLine(log, "Failed to run service. ",
+            "StartServiceCtrlDispatcher() failed: ", GetLastError());
   return 0;
 }
 
@@ -144,13 +129,8 @@ int OrbentService::RunService(DWORD theArgc, LPSTR* theArgv) {
     itsStatusHandle = statusHandle;
   }
   if (statusHandle == nullptr) {
-    char errorText[512];
-    GetErrorText(GetLastError(), errorText, sizeof errorText);
-    log.BeginLine(LOG_ERROR)
-        .Append("Failed to register service control handler. ")
-        .Append("RegisterServiceCtrlHandler() failed: ")
-        .Append(errorText)
-        .EndLine(LOG_ERROR);
+    ErrorLine(log, "Failed to register service control handler. ",
+              "RegisterServiceCtrlHandler() failed: ", GetLastError());
     return 0;
   }
   log.BeginLine(LOG_DEBUG)
@@ -209,9 +189,7 @@ int OrbentService::StartService(DWORD theArgc, LPSTR* theArgv) {
         .EndLine(LOG_ERROR);
     ReportServiceStatus(SERVICE_STOPPED, ERROR_SERVICE_SPECIFIC_ERROR, 0, failure);
     if (failure == kExitStopDeadlinePassed) {
-      // The application still runs, its stop may hang in cleanup() with
-      // the record in hand: the process ends here, as the stop promised,
-      // instead of being taken apart around them.
+      // The application still runs (Lifetimes in OrbentService.h, 4).
       ExitProcess(1);
     }
   }

@@ -1,10 +1,8 @@
-#include "StartUp.h"
+#include "service/StartUp.h"
 
 #include <shlobj.h>
 
 #include <memory>
-
-#include "InstallationLayout.h"
 
 namespace {
 
@@ -56,12 +54,9 @@ void CreateLogFolder(const std::string& theOrbentFolder, const std::string& theL
   CreateDirectoryA(theLogFolder.c_str(), nullptr);
 }
 
-void SetJvmDllDirectory() {
+void SetJvmDllDirectory(const std::string& theJvmLibraryDirectory) {
   static bool done = false;
   if (done) return;
   done = true;
-  std::string executable = GetExecutablePath();
-  if (executable.empty()) return;
-  InstallationPaths paths = DeriveInstallationPaths(executable, platform::kNativePathStyle);
-  SetDllDirectoryA(paths.jvmLibraryDirectory.c_str());
+  SetDllDirectoryA(theJvmLibraryDirectory.c_str());
 }

@@ -18,8 +18,9 @@ bool GetLogRoot(std::string& theRoot);
 // Creates the log folder and, where it is missing, the ORBENT folder above it.
 void CreateLogFolder(const std::string& theOrbentFolder, const std::string& theLogFolder);
 
-// Points the DLL search at the installation's private Java runtime; runs its
-// work once per process.
-void SetJvmDllDirectory();
+// Points the DLL search at theJvmLibraryDirectory, the installation's
+// private Java runtime (InstallationPaths::jvmLibraryDirectory); only the
+// first call of the process does so.
+void SetJvmDllDirectory(const std::string& theJvmLibraryDirectory);
 
 #endif

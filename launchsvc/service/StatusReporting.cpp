@@ -1,4 +1,4 @@
-#include "OrbentService.h"
+#include "service/OrbentService.h"
 
 int OrbentService::ReportServiceStatus(DWORD theState, DWORD theExitCode, DWORD theWaitHint) {
   return ReportServiceStatus(theState, theExitCode, theWaitHint, 0);

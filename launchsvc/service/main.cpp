@@ -1,14 +1,15 @@
 // Entry point of launchsvc: derives the installation's paths from the
-// executable's own location, fills the record, opens the log, points the DLL
-// search at the private Java runtime and runs the command line's action.
+// executable's own location, once for the whole process, fills the record
+// with them, opens the log, points the DLL search at the private Java
+// runtime and runs the command line's action.
 #include <cstdio>
 #include <string>
 
-#include "CommandLine.h"
-#include "ErrorText.h"
-#include "InstallationLayout.h"
-#include "OrbentService.h"
-#include "StartUp.h"
+#include "log/LogHelpers.h"
+#include "service/CommandLine.h"
+#include "service/InstallationLayout.h"
+#include "service/OrbentService.h"
+#include "service/StartUp.h"
 
 int main(int argc, char* argv[]) {
   std::string executable = GetExecutablePath();
@@ -37,17 +38,13 @@ int main(int argc, char* argv[]) {
     // Every installation path hangs off the executable's path; relative
     // stand-ins would point the class path and the DLL search at the
     // current directory.
-    char errorText[512];
-    GetErrorText(executableError, errorText, sizeof errorText);
-    service->GetLogger()
-        ->BeginLine(LOG_ERROR)
-        .Append("Failed to get the filename of this executable. ")
-        .Append("GetModuleFileName() failed: ")
-        .Append(errorText)
-        .EndLine(LOG_ERROR);
-    std::fprintf(stderr, "Failed to get the filename of this executable. %s\n", errorText);
+    ErrorLine(*service->GetLogger(), "Failed to get the filename of this executable. ",
+              "GetModuleFileName() failed: ", executableError);
+    std::fprintf(stderr, "Failed to get the filename of this executable. %s\n",
+                 SystemErrorText(executableError).c_str());
   } else {
-    SetJvmDllDirectory();
+    service->SetJvmLibraryDirectory(paths.jvmLibraryDirectory.c_str());
+    SetJvmDllDirectory(paths.jvmLibraryDirectory);
     result = DispatchCommand(argc, argv);
   }
 

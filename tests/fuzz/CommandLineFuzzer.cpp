@@ -3,20 +3,33 @@
 // ('0' gives 0, '1' gives 1, any other byte b gives b - '0'), then the
 // argument vector, its elements separated by NUL bytes, the invocation name
 // first.
+//
+// Every input is held to properties that any correct walk has, not to a
+// second walk: one outcome (one action, the usage text, or nothing at all),
+// the password never printed, and a record that holds only what the
+// command line gave, each value taken from right after its own option.
+// Which of several flags wins is pinned by the unit tests' table.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ArgumentVector.h"
-#include "CommandLine.h"
-#include "ExpectedWalk.h"
 #include "FuzzCheck.h"
-#include "OrbentService.h"
 #include "StdoutCapture.h"
+#include "service/CommandLine.h"
+#include "service/OrbentService.h"
 
 namespace {
 
 constexpr std::size_t kMaxArguments = 64;
+
+// What a record holds before the command line is walked.
+constexpr std::uint32_t kRecordStartType = 4;
+// The start type an installation stores when no -t names one.
+constexpr std::uint32_t kInstallStartType = 3;
+
+enum class Choice { Dispatcher, Debug, Install, Remove, Nothing };
 
 struct Observed {
   int calls = 0;
@@ -58,40 +71,128 @@ const CommandActions kObservers{ObserveDispatcher, ObserveDebug, ObserveInstall,
 std::string usageTail;
 const std::string kUsageHead = "Usage:\n";
 
-bool HasWholeArgument(const ArgumentVector& theArguments, const char* theText) {
-  for (int i = 1; i < theArguments.Count(); ++i) {
-    if (theArguments.Texts()[i] == theText) return true;
+std::string UsageFor(const std::string& theInvocationName) {
+  return kUsageHead + theInvocationName + usageTail;
+}
+
+using Texts = std::vector<std::string>;
+
+bool HasWholeArgument(const Texts& theArguments, const char* theText) {
+  for (std::size_t i = 1; i < theArguments.size(); ++i) {
+    if (theArguments[i] == theText) return true;
   }
   return false;
 }
 
-bool SameText(const char* theActual, const std::optional<std::string>& theExpected) {
-  if (!theExpected) return theActual == nullptr;
-  return theActual != nullptr && *theExpected == theActual;
+bool HasConsoleFlag(const Texts& theArguments) {
+  return HasWholeArgument(theArguments, "-d") || HasWholeArgument(theArguments, "-debug");
 }
 
-int ExpectedResult(const ExpectedWalk& theWalk) {
-  switch (theWalk.choice) {
-    case Choice::Dispatcher:
-    case Choice::Debug:
-    case Choice::Install:
-    case Choice::Remove: return observed.actionResult != 0 ? 1 : 0;
-    case Choice::Usage: return 0;
-    case Choice::Nothing: return 1;
+// Every argument that comes right after theOption.
+Texts ValuesAfter(const Texts& theArguments, const char* theOption) {
+  Texts values;
+  for (std::size_t i = 2; i < theArguments.size(); ++i) {
+    if (theArguments[i - 1] == theOption) values.push_back(theArguments[i]);
   }
-  return -1;
+  return values;
 }
 
-void CheckRecord(const ExpectedWalk& theWalk) {
+bool IsOneOf(const char* theText, const Texts& theCandidates) {
+  if (theText == nullptr) return false;
+  for (const std::string& candidate : theCandidates) {
+    if (candidate == theText) return true;
+  }
+  return false;
+}
+
+std::size_t Occurrences(const std::string& theText, const std::string& thePart) {
+  std::size_t count = 0;
+  for (std::size_t at = theText.find(thePart); at != std::string::npos;
+       at = theText.find(thePart, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// The account name an installation stores: a name without a backslash
+// belongs to the local machine, ".\name".
+std::string StoredAccountName(const std::string& theGiven) {
+  if (theGiven.find('\\') != std::string::npos) return theGiven;
+  return ".\\" + theGiven;
+}
+
+// The start type a -t value names, in any letter case of its ASCII
+// letters; 0 for no name.
+std::uint32_t StartTypeNamed(std::string theValue) {
+  for (char& c : theValue) {
+    if ('A' <= c && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+  }
+  if (theValue == "automatic") return 2;
+  if (theValue == "manual") return 3;
+  if (theValue == "disabled") return 4;
+  return 0;
+}
+
+bool StartTypeNamedBySome(std::uint32_t theType, const Texts& theValues) {
+  for (const std::string& value : theValues) {
+    if (StartTypeNamed(value) == theType) return true;
+  }
+  return false;
+}
+
+// The password is never written out: a -p value shows in the output no more
+// often than in the usage text itself, where it is part of the fixed text.
+void CheckPasswordNotPrinted(const Texts& theArguments, const std::string& theOut) {
+  if (theOut.empty()) return;
+  const std::string usage = UsageFor(theArguments[0]);
+  for (const std::string& password : ValuesAfter(theArguments, "-p")) {
+    if (password.empty()) continue;
+    FUZZ_CHECK(Occurrences(theOut, password) <= Occurrences(usage, password));
+  }
+}
+
+// The record holds what the chosen action needs, each value as given right
+// after its option, and nothing else.
+void CheckRecord(const Texts& theArguments, bool theActionRan) {
   const OrbentService& record = *OrbentService::Instance();
-  const bool installed = theWalk.choice == Choice::Install;
-  FUZZ_CHECK(SameText(record.itsPropertyFileName, theWalk.propertyFile));
-  FUZZ_CHECK(record.itsDebugMode == (theWalk.choice == Choice::Debug ? 1 : 0));
-  std::optional<std::string> account;
-  if (installed && theWalk.account) account = StoredAccountName(*theWalk.account);
-  FUZZ_CHECK(SameText(record.itsAccountName, account));
-  FUZZ_CHECK(SameText(record.itsPassword, installed ? theWalk.password : std::nullopt));
-  FUZZ_CHECK(record.itsStartType == (installed ? theWalk.startType : 4u));
+  const bool console = theActionRan && observed.choice == Choice::Debug;
+  const bool installed = theActionRan && observed.choice == Choice::Install;
+
+  FUZZ_CHECK(record.itsDebugMode == (console ? 1 : 0));
+  // A properties path is a whole argument after a console flag, also when
+  // the walk ends in the usage text later on.
+  if (record.itsPropertyFileName != nullptr) {
+    bool afterConsoleFlag = false;
+    bool found = false;
+    for (std::size_t i = 1; i < theArguments.size() && !found; ++i) {
+      found = afterConsoleFlag && theArguments[i] == record.itsPropertyFileName;
+      afterConsoleFlag = afterConsoleFlag || theArguments[i] == "-d" || theArguments[i] == "-debug";
+    }
+    FUZZ_CHECK(found);
+  }
+
+  if (installed) {
+    if (record.itsAccountName != nullptr) {
+      Texts stored;
+      for (const std::string& given : ValuesAfter(theArguments, "-a")) {
+        stored.push_back(StoredAccountName(given));
+      }
+      FUZZ_CHECK(IsOneOf(record.itsAccountName, stored));
+    }
+    if (record.itsPassword != nullptr) {
+      FUZZ_CHECK(IsOneOf(record.itsPassword, ValuesAfter(theArguments, "-p")));
+    }
+    const Texts types = ValuesAfter(theArguments, "-t");
+    FUZZ_CHECK(record.itsStartType == kInstallStartType ||
+               StartTypeNamedBySome(record.itsStartType, types));
+    if (!HasWholeArgument(theArguments, "-t")) {
+      FUZZ_CHECK(record.itsStartType == kInstallStartType);
+    }
+  } else {
+    FUZZ_CHECK(record.itsAccountName == nullptr && record.itsPassword == nullptr);
+    FUZZ_CHECK(record.itsStartType == kRecordStartType);
+  }
+
   // Nothing else of the record is the command line's business.
   FUZZ_CHECK(record.itsServiceName == nullptr && record.itsDisplayName == nullptr);
   FUZZ_CHECK(record.itsLogFileName == nullptr && record.GetLogger() == nullptr);
@@ -116,33 +217,47 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   observed.actionResult = static_cast<int>(static_cast<signed char>(data[0])) - '0';
   ArgumentVector arguments(data + 1, size - 1, kMaxArguments);
   const int argc = arguments.Count();
+  const Texts& texts = arguments.Texts();
 
   const int result = DispatchCommand(argc, arguments.Values(), kObservers);
   const std::string out = TakeStdout();
-  const ExpectedWalk walk = ExpectWalk(arguments.Texts());
 
-  // What holds whatever the walk: one action at most, 0 or 1, the
-  // arguments left as they were.
   FUZZ_CHECK(result == 0 || result == 1);
-  FUZZ_CHECK(observed.calls <= 1);
   FUZZ_CHECK(arguments.Unchanged());
-  FUZZ_CHECK((observed.choice == Choice::Dispatcher) == (argc == 1));
-  if (observed.choice == Choice::Debug) {
-    FUZZ_CHECK(HasWholeArgument(arguments, "-d") || HasWholeArgument(arguments, "-debug"));
-    FUZZ_CHECK(observed.argc == argc && observed.argv == arguments.Values());
-  }
-  // The usage text exactly when the walk fails without running an action.
-  const bool usage = !out.empty();
-  FUZZ_CHECK(usage == (result == 0 && observed.calls == 0));
-  if (usage) FUZZ_CHECK(out == kUsageHead + arguments.Texts()[0] + usageTail);
 
-  // And the walk worked out independently: the same action, result and record.
-  const Choice chosen = usage                 ? Choice::Usage
-                        : observed.calls == 0 ? Choice::Nothing
-                                              : observed.choice;
-  FUZZ_CHECK(chosen == walk.choice);
-  FUZZ_CHECK(result == ExpectedResult(walk));
-  CheckRecord(walk);
+  // Exactly one outcome: one action with its result, the usage text with
+  // failure, or neither with success.
+  FUZZ_CHECK(observed.calls <= 1);
+  const bool actionRan = observed.calls == 1;
+  const bool usage = !out.empty();
+  FUZZ_CHECK(!(actionRan && usage));
+  if (usage) {
+    FUZZ_CHECK(out == UsageFor(texts[0]));
+    FUZZ_CHECK(result == 0);
+  } else if (!actionRan) {
+    FUZZ_CHECK(result == 1);
+  }
+  CheckPasswordNotPrinted(texts, out);
+
+  // The action that ran is one the arguments name, and gets what it needs.
+  FUZZ_CHECK((actionRan && observed.choice == Choice::Dispatcher) == (argc == 1));
+  if (actionRan) {
+    FUZZ_CHECK(result == (observed.actionResult != 0 ? 1 : 0));
+    switch (observed.choice) {
+      case Choice::Dispatcher: break;
+      case Choice::Debug:
+        FUZZ_CHECK(HasConsoleFlag(texts));
+        FUZZ_CHECK(observed.argc == argc && observed.argv == arguments.Values());
+        break;
+      case Choice::Install: FUZZ_CHECK(HasWholeArgument(texts, "-i")); break;
+      case Choice::Remove: FUZZ_CHECK(HasWholeArgument(texts, "-r")); break;
+      case Choice::Nothing: FUZZ_CHECK(false); break;
+    }
+  }
+  // A first argument that asks for help always gets the usage text.
+  if (argc > 1 && texts[1] == "-h") FUZZ_CHECK(usage);
+  if (!HasConsoleFlag(texts)) FUZZ_CHECK(OrbentService::Instance()->itsPropertyFileName == nullptr);
+  CheckRecord(texts, actionRan);
 
   // A fresh record for the next input; LeakSanitizer sees what is left over.
   OrbentService::DestroyInstance();

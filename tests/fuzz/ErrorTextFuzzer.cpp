@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "ErrorText.h"
 #include "FuzzCheck.h"
+#include "log/ErrorText.h"
 
 namespace {
 

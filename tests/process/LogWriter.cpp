@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "Logger.h"
+#include "log/Logger.h"
 
 int main(int argc, char* argv[]) {
   if (argc != 5 || argv[2][0] == '\0') return 2;

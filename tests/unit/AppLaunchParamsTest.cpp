@@ -1,9 +1,9 @@
-// The launch record keeps private copies and grows by ten entries.
+// The launch record keeps private copies, in order, however many there are.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "AppLaunchParams.h"
+#include "javahost/AppLaunchParams.h"
 
 namespace {
 
@@ -12,7 +12,6 @@ TEST(AppLaunchParamsTest, StartsEmpty) {
   EXPECT_EQ(params.GetArgumentCount(), 0);
   EXPECT_EQ(params.GetArguments(), nullptr);
   EXPECT_EQ(params.GetClassName(), nullptr);
-  EXPECT_EQ(params.GetCapacity(), 0);
   EXPECT_EQ(params.GetJvmServices(), nullptr);
 }
 
@@ -29,14 +28,19 @@ TEST(AppLaunchParamsTest, KeepsCopiesOfClassNameAndArguments) {
   EXPECT_STREQ(params.GetArguments()[0], "C:\\Root\\config\\x.properties");
 }
 
-TEST(AppLaunchParamsTest, ListGrowsByTenAndKeepsEveryArgumentInOrder) {
+// Every argument stays readable and in its place while the list grows:
+// after each one added, the whole list so far is read back, so a growth
+// that loses, moves or frees an entry shows at the argument that crossed it.
+TEST(AppLaunchParamsTest, ManyArgumentsAreAllKeptInOrderWhileTheListGrows) {
+  constexpr int kCount = 1000;
   AppLaunchParams params;
-  for (int i = 0; i < 25; ++i) {
+  for (int i = 0; i < kCount; ++i) {
     params.AddArgument(std::to_string(i).c_str());
-    EXPECT_EQ(params.GetCapacity(), (i / 10 + 1) * 10) << i;
+    ASSERT_EQ(params.GetArgumentCount(), i + 1);
+    for (int j = 0; j <= i; ++j) {
+      ASSERT_STREQ(params.GetArguments()[j], std::to_string(j).c_str()) << "after " << i;
+    }
   }
-  ASSERT_EQ(params.GetArgumentCount(), 25);
-  for (int i = 0; i < 25; ++i) EXPECT_EQ(std::string(params.GetArguments()[i]), std::to_string(i));
 }
 
 TEST(AppLaunchParamsTest, NullArgumentIsKeptAsNull) {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "CommandLine.h"
-#include "OrbentService.h"
+#include "service/CommandLine.h"
+#include "service/OrbentService.h"
 
 namespace {
 

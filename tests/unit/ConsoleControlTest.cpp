@@ -2,9 +2,9 @@
 // process-information request does when no JVM runs the application.
 #include <gtest/gtest.h>
 
-#include "ConsoleControl.h"
-#include "JvmServices.h"
-#include "OrbentService.h"
+#include "javahost/ConsoleControl.h"
+#include "javahost/JvmServices.h"
+#include "service/OrbentService.h"
 
 namespace {
 

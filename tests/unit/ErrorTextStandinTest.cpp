@@ -1,7 +1,7 @@
 // The stand-in carries the system's own wording for the codes it knows.
 #include <gtest/gtest.h>
 
-#include "ErrorText.h"
+#include "log/ErrorText.h"
 
 namespace {
 

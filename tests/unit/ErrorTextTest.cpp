@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ErrorText.h"
+#include "log/ErrorText.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <future>
 #include <thread>
 
-#include "OrbentService.h"
+#include "service/OrbentService.h"
 
 namespace {
 

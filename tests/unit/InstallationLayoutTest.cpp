@@ -1,7 +1,7 @@
 // Paths derived from the executable's path and from the log root.
 #include <gtest/gtest.h>
 
-#include "InstallationLayout.h"
+#include "service/InstallationLayout.h"
 
 namespace {
 

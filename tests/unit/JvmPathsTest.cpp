@@ -5,8 +5,8 @@
 #include <cctype>
 #include <string>
 
-#include "JvmPaths.h"
-#include "StartUp.h"
+#include "javahost/JvmPaths.h"
+#include "service/StartUp.h"
 
 namespace {
 

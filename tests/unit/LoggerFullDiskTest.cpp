@@ -15,15 +15,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "Logger.h"
 #include "TestFiles.h"
+#include "log/Logger.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "Logger.h"
 #include "TestFiles.h"
+#include "log/Logger.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "Logger.h"
 #include "TestFiles.h"
+#include "log/Logger.h"
 
 using testfiles::kStoredLineEnd;
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "OrbentService.h"
 #include "TestFiles.h"
+#include "service/OrbentService.h"
 
 namespace {
 
@@ -20,9 +20,10 @@ TEST_F(OrbentServiceTest, FirstInstanceHasTheInitialValues) {
   EXPECT_EQ(record.itsCheckPoint, 1u);
   EXPECT_EQ(record.itsDebugMode, 0);
   EXPECT_EQ(record.GetLogger(), nullptr);
-  for (const char* text : {record.itsServiceName, record.itsDisplayName, record.itsPropertyFileName,
-                           record.itsLogFileName, record.itsAccountName, record.itsPassword,
-                           record.itsClassPath, record.itsClassName}) {
+  for (const char* text :
+       {record.itsServiceName, record.itsDisplayName, record.itsPropertyFileName,
+        record.itsLogFileName, record.itsAccountName, record.itsPassword, record.itsClassPath,
+        record.itsClassName, record.itsJvmLibraryDirectory}) {
     EXPECT_EQ(text, nullptr);
   }
   const SERVICE_STATUS& s = record.itsServiceStatus;
@@ -93,6 +94,7 @@ TEST_F(OrbentServiceTest, EachSetterReplacesOnlyItsOwnField) {
       {&OrbentService::SetDisplayName, &OrbentService::itsDisplayName},
       {&OrbentService::SetPropertyFileName, &OrbentService::itsPropertyFileName},
       {&OrbentService::SetClassName, &OrbentService::itsClassName},
+      {&OrbentService::SetJvmLibraryDirectory, &OrbentService::itsJvmLibraryDirectory},
       {&OrbentService::SetPassword, &OrbentService::itsPassword}};
   // Through a local reference: g++ 12 under -fsanitize=vptr checks the
   // fixture's this pointer on a path that never loaded it when a member

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "InstallationLayout.h"
 #include "LogLines.h"
-#include "OrbentService.h"
 #include "TestFiles.h"
+#include "service/InstallationLayout.h"
+#include "service/OrbentService.h"
 
 namespace installationtest {
 

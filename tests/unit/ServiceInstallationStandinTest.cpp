@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "CommandLine.h"
 #include "ServiceInstallationFixture.h"
+#include "service/CommandLine.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
-#include "InstallationLayout.h"
 #include "LogLines.h"
-#include "OrbentService.h"
-#include "ServiceRuntime.h"
 #include "TestFiles.h"
+#include "service/InstallationLayout.h"
+#include "service/OrbentService.h"
+#include "service/ServiceRuntime.h"
 
 namespace {
 

@@ -6,9 +6,10 @@
 
 #include <filesystem>
 
-#include "JvmPaths.h"
-#include "StartUp.h"
 #include "TestFiles.h"
+#include "javahost/JvmPaths.h"
+#include "service/InstallationLayout.h"
+#include "service/StartUp.h"
 
 namespace {
 
@@ -86,12 +87,15 @@ TEST_F(StartUpStandinTest, NoLogRootWhenTheKnownFolderFails) {
   EXPECT_EQ(root, "unchanged");
 }
 
+// main hands on the folder it derived from the executable's path
+// (InstallationLayoutTest pins the derivation); the first one stays.
 TEST_F(StartUpStandinTest, DllDirectoryIsThePrivateRuntimeAndSetOnce) {
-  st::OverrideModuleFileName("/opt/talvik/bin/launchsvc");
-  SetJvmDllDirectory();
+  const std::string privateRuntime =
+      DeriveInstallationPaths("/opt/talvik/bin/launchsvc", platform::kPosixPathStyle)
+          .jvmLibraryDirectory;
+  SetJvmDllDirectory(privateRuntime);
   EXPECT_EQ(st::DllDirectory(), "/opt/talvik/privatejre/lib/server");
-  st::OverrideModuleFileName("/elsewhere/bin/launchsvc");
-  SetJvmDllDirectory();
+  SetJvmDllDirectory("/elsewhere/privatejre/lib/server");
   EXPECT_EQ(st::DllDirectory(), "/opt/talvik/privatejre/lib/server");
 }
 

@@ -3,9 +3,9 @@
 
 #include <filesystem>
 
-#include "InstallationLayout.h"
-#include "StartUp.h"
 #include "TestFiles.h"
+#include "service/InstallationLayout.h"
+#include "service/StartUp.h"
 
 namespace {
 

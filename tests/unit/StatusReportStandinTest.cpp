@@ -6,7 +6,7 @@
 
 #include <thread>
 
-#include "OrbentService.h"
+#include "service/OrbentService.h"
 
 namespace {
 

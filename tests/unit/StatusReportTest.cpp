@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "OrbentService.h"
+#include "service/OrbentService.h"
 
 namespace {
 

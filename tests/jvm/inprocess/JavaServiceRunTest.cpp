@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "OrbentService.h"
+#include "service/InstallationLayout.h"
+#include "service/OrbentService.h"
 
 namespace {
 
@@ -41,8 +42,10 @@ TEST(JavaServiceRunTest, MainReturningAtOnceEndsTheServiceWithItsTraceAndReports
   std::filesystem::create_directories(folder);
   const std::string logPath = (folder / "service.log").string();
   // The JVM library is loaded from the private runtime of the installation
-  // this process passes for.
+  // this process passes for, as main derives it.
   st::OverrideModuleFileName(INPROCESS_INSTALLATION "/bin/launchsvc");
+  const InstallationPaths paths =
+      DeriveInstallationPaths(INPROCESS_INSTALLATION "/bin/launchsvc", platform::kNativePathStyle);
 
   st::ClearServiceStatusReports();
   st::SetHasConsole(false);  // a service process starts without a console
@@ -55,6 +58,7 @@ TEST(JavaServiceRunTest, MainReturningAtOnceEndsTheServiceWithItsTraceAndReports
   record->SetPropertyFileName("/nowhere/config/TalvikViewerLaunchService.properties");
   record->SetClassPath(RETURNS_AT_ONCE_JAR);
   record->SetClassName("com/talvik/service/ServiceShell");
+  record->SetJvmLibraryDirectory(paths.jvmLibraryDirectory.c_str());
   record->itsStatusHandle = reinterpret_cast<SERVICE_STATUS_HANDLE>(0x77);
 
   EXPECT_EQ(record->StartJavaService(0, nullptr), 1);
