@@ -60,7 +60,9 @@ const std::string kWarningLine =
 const std::string kPickedUpLine = "Picked up JAVA_TOOL_OPTIONS: -Xcheck:jni\n";
 const std::string kHandlerReport =
     "Warning: SIGSEGV handler modified!\nSignal Handlers:\n   SIGSEGV: javaSignalHandler in "
-    "libjvm.so\n  *** Handler was modified!\n   SIGBUS: ";
+    "libjvm.so\n  *** Handler was modified!\n  *** Expected: 0x000000000000145c\n   SIGINT: "
+    "OnConsoleSignal in libwinstandin.so\nConsider using jsig library.\nWarning: SIGILL handler "
+    "modified!\nSignal Handlers:\n   SIGBUS: ";
 
 INSTANTIATE_TEST_SUITE_P(
     Outputs, JniCheckOutputTest,
@@ -77,9 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
                            "", kStartedText + kClosingText, "", {}},
         // The program's lines are kept, those that merely look alike too.
         JniCheckOutputCase{"LookAlikesStay",
-                           "  indented, but no handler list before it\nSignal Handlers: none\n",
+                           "  indented, but no handler list before it\nSignal Handlers: none\n"
+                           "Consider using jsig library.\n",
                            "Picked up nothing\nwhere JAVA_TOOL_OPTIONS: is\n",
-                           "  indented, but no handler list before it\nSignal Handlers: none\n",
+                           "  indented, but no handler list before it\nSignal Handlers: none\n"
+                           "Consider using jsig library.\n",
                            "Picked up nothing\nwhere JAVA_TOOL_OPTIONS: is\n", {}}),
     [](const testing::TestParamInfo<JniCheckOutputCase>& theInfo) { return theInfo.param.name; });
 

@@ -33,17 +33,20 @@ std::string WithoutPickedUpOptions(const std::string& theStandardError) {
 
 std::string WithoutSignalHandlerReport(const std::string& theStandardOutput) {
   std::string kept;
-  bool inHandlerList = false;
+  bool inReport = false;
   for (const std::string& line : Lines(theStandardOutput)) {
-    bool modifiedWarning =
-        line.rfind("Warning: SIG", 0) == 0 && line.find(" handler modified!") != std::string::npos;
-    if (line == "Signal Handlers:\n") {
-      inHandlerList = true;
+    bool opening = (line.rfind("Warning: SIG", 0) == 0 &&
+                    line.find(" handler modified!") != std::string::npos) ||
+                   line == "Signal Handlers:\n";
+    if (opening) {
+      inReport = true;
       continue;
     }
-    if (inHandlerList && line.rfind("  ", 0) == 0) continue;
-    inHandlerList = false;
-    if (!modifiedWarning) kept += line;
+    if (inReport && (line.rfind("  ", 0) == 0 || line == "Consider using jsig library.\n")) {
+      continue;
+    }
+    inReport = false;
+    kept += line;
   }
   return kept;
 }

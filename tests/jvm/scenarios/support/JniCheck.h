@@ -17,12 +17,14 @@ std::pair<std::string, std::string> JniCheckVariable();
 // took from JAVA_TOOL_OPTIONS ("Picked up JAVA_TOOL_OPTIONS: ...").
 std::string WithoutPickedUpOptions(const std::string& theStandardError);
 
-// theStandardOutput without the report of the checks' look at the JVM's
-// signal handlers ("Warning: SIGSEGV handler modified!", "Signal
-// Handlers:" and the indented lines after it). The JDK 17 JVM sometimes
-// prints it while the process ends, when no handler of its own was
-// changed by anyone (the host changes only the console signals', which the
-// JVM takes through its own signal API).
+// theStandardOutput without the checks' reports on the JVM's signal
+// handlers ("Warning: SIGSEGV handler modified!", "Signal Handlers:", the
+// indented lines after them and "Consider using jsig library."). The JDK 17
+// JVM goes on checking its handlers while exit() tears down its record of
+// them, and then reports its own handlers as changed ("Expected:" a number
+// that is no handler): seldom in a plain build, at every end under a
+// sanitizer. The host changes only the console signals' handlers, which the
+// JVM does not check.
 std::string WithoutSignalHandlerReport(const std::string& theStandardOutput);
 
 // The lines of theOutput in which the checks report a misused JNI call
