@@ -95,10 +95,17 @@ TEST(ServiceStopTest, StopCallsCleanupAndReportsEachStateOnce) {
 
   EXPECT_EQ(end->exitCode, 0) << run.Transcript();
   EXPECT_EQ(run.Manager().Reports(), kStartAndStop) << run.Transcript();
+  // RUNNING is reported before the application's thread starts, so a
+  // stop may come as soon as main runs; the stop's own thread starts once
+  // STOP_PENDING is reported.
+  EXPECT_EQ(run.Manager().ReportsAndThreadStarts(),
+            (Texts{"report 2", "report 4", "thread-start", "report 3", "thread-start", "report 1"}))
+      << run.Transcript();
   EXPECT_EQ(run.Manager().Controls(), (std::vector<unsigned>{1}));
   EXPECT_EQ(run.Manager().DispatchEnd(), "stopped") << run.Transcript();
   EXPECT_EQ(run.Scenario().Values("cleanup"), (Texts{"1"})) << run.Transcript();
   EXPECT_TRUE(run.Scenario().Has("main-returning")) << run.Transcript();
+  EXPECT_TRUE(scenarios::NoThreadLeftInJvm(run.Scenario()));
   // At INFO level these four lines are all the run writes, in this order.
   EXPECT_EQ(run.LogAt("INFO"), (Texts{kStartingLine, kStartedLine, kStoppingLine, kStoppedLine}))
       << run.Transcript();

@@ -6,8 +6,10 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "kernel_objects.h"
+#include "service_manager.h"
 #include "standin_state.h"
 #include "thread_start.h"
 
@@ -129,6 +131,8 @@ extern "C" HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES lpThreadAttributes, 
   }
   lastStackSize = *stackSize;
   if (lpThreadId != nullptr) *lpThreadId = NewThreadId();
+  // For a whole-process test: where the start falls among the status reports.
+  standin::scm::Record("thread-start stack=" + std::to_string(dwStackSize));
   return handle;
 }
 

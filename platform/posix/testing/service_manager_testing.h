@@ -12,7 +12,10 @@
 // A whole-process run takes its script from the environment:
 //   STANDIN_SCM_SCRIPT    the script as text (ApplyServiceManagerScript)
 //   STANDIN_SCM_RECORD    file the manager appends a line to for every call,
-//                         status report, control delivery and dispatch end
+//                         status report, control delivery and dispatch end,
+//                         and for every thread CreateThread starts
+//                         ("thread-start stack=N", N the stack size asked
+//                         for), so the record orders reports and starts
 //   STANDIN_SCM_DATABASE  file of the service database; unset:
 //                         $HOME/.local/share/standin/service-database
 // The variables are read at the first call of a manager function.

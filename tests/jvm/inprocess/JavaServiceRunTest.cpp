@@ -7,6 +7,7 @@
 #include <standin_testing.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -83,15 +84,18 @@ TEST(JavaServiceRunTest, MainReturningAtOnceEndsTheServiceWithItsTraceAndReports
   }
   EXPECT_TRUE(Has(log, std::string("Trying to start a JVM with classpath = -Djava.class.path=") +
                            RETURNS_AT_ONCE_JAR));
-  // The thread's handle is logged as a number other than 0.
-  bool handleLogged = false;
+  // The thread's handle is logged as a number other than 0, and is closed
+  // once the thread has ended: the stand-in knows it no more.
+  const std::string startedPrefix = "JvmServices.startApp() returned ";
+  std::optional<std::uintptr_t> loggedHandle;
   for (const std::string& line : log) {
-    if (line.rfind("JvmServices.startApp() returned ", 0) == 0 &&
-        line != "JvmServices.startApp() returned 0") {
-      handleLogged = true;
+    if (line.rfind(startedPrefix, 0) == 0 && line != startedPrefix + "0") {
+      loggedHandle = std::stoull(line.substr(startedPrefix.size()));
     }
   }
-  EXPECT_TRUE(handleLogged);
+  ASSERT_TRUE(loggedHandle.has_value());
+  EXPECT_EQ(st::ThreadExitCode(reinterpret_cast<HANDLE>(*loggedHandle)), std::nullopt)
+      << "the application thread's handle is still open";
 
   auto reports = st::ServiceStatusReports();
   ASSERT_EQ(reports.size(), 2u);

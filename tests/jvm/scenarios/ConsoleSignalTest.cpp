@@ -43,6 +43,8 @@ TEST(CtrlCTest, EachPressCallsCleanupOnceAndMainReturningEndsTheRun) {
   EXPECT_TRUE(run.Record().Has("main-returning")) << run.Transcript();
   EXPECT_EQ(end->standardOutput,
             kStartedText + kShutdownInitiatedText + kShutdownInitiatedText + kClosingText);
+  EXPECT_EQ(end->standardError, "") << run.Transcript();
+  EXPECT_TRUE(NoThreadLeftInJvm(run.Record()));
   EXPECT_EQ(end->signal, 0) << run.Transcript();
   EXPECT_EQ(end->exitCode, 0) << run.Transcript();
 }
@@ -68,6 +70,8 @@ TEST(CtrlCTest, PressBeforeTheMainClassIsStoredIsKeptUntilItIs) {
   EXPECT_TRUE(run.Record().Has("main-returning")) << run.Transcript();
   EXPECT_EQ(end->standardOutput, kStartedText + kShutdownInitiatedText + kClosingText)
       << run.Transcript();
+  EXPECT_EQ(end->standardError, "") << run.Transcript();
+  EXPECT_TRUE(NoThreadLeftInJvm(run.Record()));
   EXPECT_EQ(end->signal, 0) << run.Transcript();
   EXPECT_EQ(end->exitCode, 0) << run.Transcript();
 }
@@ -85,7 +89,8 @@ struct UnansweredCase {
   std::string passedOnText;
   // What the scenario recorded of the press.
   std::string recorded;
-  // What standard error shows once; empty: nothing is looked for.
+  // All that standard error holds, the stack frame lines aside: the
+  // host's own messages and nothing the JVM reports besides them.
   std::string standardError;
 };
 
@@ -117,9 +122,7 @@ TEST_P(UnansweredPressTest, SaysSoAndEndsTheProcessAsCtrlCDoes) {
   if (!c.recorded.empty()) {
     EXPECT_TRUE(run.Record().Has(c.recorded)) << run.Transcript();
   }
-  if (!c.standardError.empty()) {
-    EXPECT_EQ(Occurrences(end->standardError, c.standardError), 1u) << run.Transcript();
-  }
+  EXPECT_EQ(WithoutStackFrames(end->standardError), c.standardError) << run.Transcript();
   EXPECT_FALSE(run.Record().Has("main-returning")) << run.Transcript();
 }
 
@@ -136,8 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
                        "ORBENT The Java application's cleanup() failed. Ctrl-C is passed on to "
                        "end the process.\n",
                        "cleanup-throwing 1",
-                       "java.lang.IllegalStateException: thrown by the scenario's cleanup, call "
-                       "1\n\tat com.talvik.service.ServiceShell.cleanup("}),
+                       // Described on the handler's thread, the second one
+                       // attached after the application's.
+                       "Exception in thread \"Thread-1\" java.lang.IllegalStateException: thrown "
+                       "by the scenario's cleanup, call 1\n"}),
     [](const testing::TestParamInfo<UnansweredCase>& theInfo) { return theInfo.param.name; });
 
 struct StatusCase {
@@ -187,6 +192,8 @@ TEST_P(CtrlBreakTest, EachPressPrintsTheStatusTextOnItsOwnLine) {
   EXPECT_EQ(output, kStartedText + kShutdownInitiatedText + kClosingText)
       << "with the status lines taken out, of:\n"
       << end->standardOutput;
+  EXPECT_EQ(end->standardError, "") << run.Transcript();
+  EXPECT_TRUE(NoThreadLeftInJvm(run.Record()));
   EXPECT_EQ(end->exitCode, 0) << run.Transcript();
 }
 

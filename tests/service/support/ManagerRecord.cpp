@@ -70,6 +70,15 @@ std::vector<Report> ManagerRecord::Reports() const {
   return reports;
 }
 
+std::vector<std::string> ManagerRecord::ReportsAndThreadStarts() const {
+  std::vector<std::string> order;
+  for (const std::string& line : itsLines) {
+    if (StartsWith(line, "report ")) order.push_back("report " + Fields(line)["state"]);
+    if (StartsWith(line, "thread-start ")) order.push_back("thread-start");
+  }
+  return order;
+}
+
 std::vector<unsigned> ManagerRecord::Controls() const {
   std::vector<unsigned> controls;
   for (const std::string& line : itsLines) {

@@ -50,6 +50,10 @@ class ManagerRecord {
 
   const std::vector<std::string>& Lines() const { return itsLines; }
   std::vector<Report> Reports() const;
+  // The status reports and thread starts in the order they happened:
+  // "report <state>" for each report, "thread-start" for each thread the
+  // process started with CreateThread.
+  std::vector<std::string> ReportsAndThreadStarts() const;
   // The control codes sent to the handler, in order.
   std::vector<unsigned> Controls() const;
   // How the dispatch ended ("stopped", "service-main-returned",

@@ -1,7 +1,12 @@
 #include "ConsoleRun.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+
+#include "JniCheck.h"
 
 namespace scenarios {
 
@@ -49,9 +54,23 @@ ConsoleRun::ConsoleRun(const Installation& theInstallation, const Arguments& the
   request.environment = itsProfile.Environment();
   request.environment.emplace_back("LAUNCHSVC_SCENARIO_RECORD",
                                    theInstallation.RecordFile().string());
+  bool ownToolOptions =
+      std::any_of(theEnvironment.begin(), theEnvironment.end(),
+                  [](const auto& theVariable) { return theVariable.first == "JAVA_TOOL_OPTIONS"; });
+  if (!ownToolOptions) request.environment.push_back(JniCheckVariable());
   request.environment.insert(request.environment.end(), theEnvironment.begin(),
                              theEnvironment.end());
   itsProcess.emplace(request);
+}
+
+ConsoleRun::~ConsoleRun() {
+  // HotSpot prints them on standard output; both streams are read.
+  std::vector<std::string> complaints =
+      JniComplaints(itsProcess->StandardOutput() + itsProcess->StandardError());
+  if (complaints.empty()) return;
+  std::string shown;
+  for (const std::string& line : complaints) shown += line;
+  ADD_FAILURE() << "the JVM's JNI checks reported:\n" << shown << Transcript();
 }
 
 bool ConsoleRun::WaitForRecord(const std::string& theLine, std::chrono::milliseconds theTimeout) {
@@ -67,7 +86,10 @@ bool ConsoleRun::WaitForOutput(const std::string& theText, std::chrono::millisec
 std::optional<testsupport::ProcessResult> ConsoleRun::WaitForEnd(
     std::chrono::milliseconds theTimeout) {
   std::optional<testsupport::ProcessResult> end = itsProcess->WaitForExit(theTimeout);
-  if (end) end->standardOutput = WithoutJvmWarnings(end->standardOutput);
+  if (end) {
+    end->standardOutput = WithoutSignalHandlerReport(WithoutJvmWarnings(end->standardOutput));
+    end->standardError = WithoutPickedUpOptions(end->standardError);
+  }
   return end;
 }
 
@@ -97,6 +119,19 @@ std::string WithoutJvmWarnings(const std::string& theOutput) {
     std::size_t next = end == std::string::npos ? theOutput.size() : end + 1;
     std::string line = theOutput.substr(start, next - start);
     if (!IsJvmWarningLine(line)) kept += line;
+    start = next;
+  }
+  return kept;
+}
+
+std::string WithoutStackFrames(const std::string& theText) {
+  std::string kept;
+  std::size_t start = 0;
+  while (start < theText.size()) {
+    std::size_t end = theText.find('\n', start);
+    std::size_t next = end == std::string::npos ? theText.size() : end + 1;
+    std::string line = theText.substr(start, next - start);
+    if (line.rfind("\tat ", 0) != 0 && line.rfind("\t... ", 0) != 0) kept += line;
     start = next;
   }
   return kept;

@@ -40,11 +40,18 @@ class ConsoleRun {
   // Starts the installation's program with theArguments after argv[0], the
   // profile's variables, the record file's variable and theEnvironment. The
   // JVM option variables of this process (JAVA_TOOL_OPTIONS and the like)
-  // are removed first, so the JVM gets the program's options alone.
-  // theSetup, if any, runs on the profile before the start.
+  // are removed first, so the JVM gets the program's options and the JNI
+  // checks (JniCheck.h) alone; a JAVA_TOOL_OPTIONS in theEnvironment
+  // replaces the checks. theSetup, if any, runs on the profile before the
+  // start.
   explicit ConsoleRun(const Installation& theInstallation, const Arguments& theArguments = {"-d"},
                       const Environment& theEnvironment = {},
                       const ProfileSetup& theSetup = nullptr);
+  // The test fails when the JNI checks reported a misused call on standard
+  // error, whether or not it waited for the end.
+  ~ConsoleRun();
+  ConsoleRun(const ConsoleRun&) = delete;
+  ConsoleRun& operator=(const ConsoleRun&) = delete;
 
   testsupport::RunningProcess& Process() { return *itsProcess; }
   bool Running() { return itsProcess->Running(); }
@@ -59,7 +66,9 @@ class ConsoleRun {
   // the timeout (it is killed with this object). Standard output comes
   // without the JVM's own warning lines ("[0.002s][warning][perf,memops]
   // ..."): they tell of the machine, such as another process's lock on a
-  // /tmp/hsperfdata file, not of the program.
+  // /tmp/hsperfdata file, not of the program; nor does it hold the JNI
+  // checks' report on signal handlers (JniCheck.h). Standard error comes
+  // without the JVM's line naming the options of JAVA_TOOL_OPTIONS.
   std::optional<testsupport::ProcessResult> WaitForEnd(
       std::chrono::milliseconds theTimeout = kPatience);
 
@@ -79,6 +88,9 @@ class ConsoleRun {
 std::size_t Occurrences(const std::string& theWhole, const std::string& theText);
 // theOutput without the lines the JVM's unified logging writes for warnings.
 std::string WithoutJvmWarnings(const std::string& theOutput);
+// theText without the stack frame lines of a Java stack trace ("\tat ..."
+// and "\t... N more"), which name the JDK's own frames too.
+std::string WithoutStackFrames(const std::string& theText);
 // Whether theWhole ends with theEnd.
 bool EndsWith(const std::string& theWhole, const std::string& theEnd);
 

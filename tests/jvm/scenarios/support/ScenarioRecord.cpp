@@ -76,4 +76,19 @@ std::string EscapedUtf8(const std::string& theText) {
   return escaped;
 }
 
+::testing::AssertionResult NoThreadLeftInJvm(const ScenarioRecord& theRecord) {
+  std::vector<std::string> waiting = theRecord.Values("threads-waiting");
+  std::vector<std::string> returning = theRecord.Values("threads-returning");
+  if (waiting.size() != 1 || returning.size() != 1) {
+    return ::testing::AssertionFailure() << "the record does not give the threads once before "
+                                            "and once after the wait:\n"
+                                         << theRecord.Text();
+  }
+  if (waiting[0] != returning[0]) {
+    return ::testing::AssertionFailure() << "live threads while main waited: " << waiting[0]
+                                         << "\nwhen it stopped waiting: " << returning[0];
+  }
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace scenarios

@@ -3,6 +3,8 @@
 #ifndef LAUNCHSVC_TESTS_JVM_SCENARIOS_SCENARIORECORD_H
 #define LAUNCHSVC_TESTS_JVM_SCENARIOS_SCENARIORECORD_H
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,6 +26,12 @@ class ScenarioRecord {
  private:
   std::vector<std::string> itsLines;
 };
+
+// Whether the JVM had the same live non-daemon threads when main stopped
+// waiting for cleanup calls as when it began to ("threads-waiting" and
+// "threads-returning"): a host thread that called into Java and stayed
+// attached shows as one more. A record without both lines fails too.
+::testing::AssertionResult NoThreadLeftInJvm(const ScenarioRecord& theRecord);
 
 // The record's escape (Record.escape in Java) of the string whose chars are
 // theBytes read one by one as U+0000 to U+00FF: printable ASCII but the
