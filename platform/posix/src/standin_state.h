@@ -21,6 +21,13 @@ std::u16string WideFromHostText(const std::string& theText);
 // WaitForSingleObject (SetSleepsShortened).
 bool SleepsShortened();
 
+// The default root of FOLDERID_LocalAppDataLow: $HOME/.local/share/LocalLow,
+// empty without a home.
+std::string DefaultLocalAppDataLowRoot();
+
+// Whether the process has a console (AllocConsole, FreeConsole).
+void SetConsolePresent(bool present);
+
 // Maps a POSIX errno value to the Win32 error code the system would report.
 DWORD Win32ErrorFromErrno(int error);
 
