@@ -31,6 +31,16 @@ struct KnownFolderAnswer {
 };
 KnownFolderAnswer ScriptedLocalAppDataLow();
 
+// SetServiceStatus took a report (refusal: the error the emulation refuses
+// it with, or ERROR_SUCCESS). Returns the error the call fails with, or
+// ERROR_SUCCESS when the report stands.
+DWORD ServiceStatusReported(SERVICE_STATUS_HANDLE handle, const SERVICE_STATUS& status,
+                            DWORD refusal);
+
+// SetWindowLongPtrA/W is about to change the window's procedure (with no
+// lock held): tests may run something in between.
+void ProcedureChangeComing(HWND window);
+
 }  // namespace standin::support
 
 #endif
