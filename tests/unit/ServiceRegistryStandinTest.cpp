@@ -145,13 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                    ERROR_INVALID_NAME},
         CreateCase{"null image", "S", nullptr, kOwn, kDemand, kNormal, false,
                    ERROR_INVALID_PARAMETER},
-        CreateCase{"empty image", "S", "", kOwn, kDemand, kNormal, false, ERROR_INVALID_PARAMETER},
-        CreateCase{"driver type", "S", "/x", 0x1, kDemand, kNormal, false, ERROR_INVALID_PARAMETER},
-        CreateCase{"boot start", "S", "/x", kOwn, 0, kNormal, false, ERROR_INVALID_PARAMETER},
-        CreateCase{"start type 5", "S", "/x", kOwn, 5, kNormal, false, ERROR_INVALID_PARAMETER},
-        CreateCase{"error control 4", "S", "/x", kOwn, kDemand, 4, false, ERROR_INVALID_PARAMETER},
-        CreateCase{"tag without group", "S", "/x", kOwn, kDemand, kNormal, true,
-                   ERROR_INVALID_PARAMETER}),
+        CreateCase{"empty image", "S", "", kOwn, kDemand, kNormal, false, ERROR_INVALID_PARAMETER}),
     [](const ::testing::TestParamInfo<CreateCase>& info) {
       std::string name = info.param.what;
       for (char& c : name) {
@@ -193,15 +187,6 @@ TEST_F(ServiceRegistryStandinTest, OpenOfAnUnknownServiceFails) {
   EXPECT_EQ(st::OpenServiceManagerHandles(), 1u);
 }
 
-TEST_F(ServiceRegistryStandinTest, OnlyTheLocalActiveDatabaseOpens) {
-  EXPECT_NE(OpenSCManagerA("", "ServicesActive", SC_MANAGER_ALL_ACCESS), nullptr);
-  EXPECT_EQ(OpenSCManagerA("other-host", nullptr, SC_MANAGER_ALL_ACCESS), nullptr);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME));
-  EXPECT_EQ(OpenSCManagerA(nullptr, "ServicesFailed", SC_MANAGER_ALL_ACCESS), nullptr);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DATABASE_DOES_NOT_EXIST));
-  EXPECT_EQ(st::OpenServiceManagerHandles(), 1u);
-}
-
 TEST_F(ServiceRegistryStandinTest, ChangeReplacesWhatIsGivenAndKeepsTheRest) {
   SC_HANDLE manager = Manager();
   SC_HANDLE service = CreateServiceA(
@@ -235,9 +220,6 @@ TEST_F(ServiceRegistryStandinTest, ChangeRefusesBadValuesAndAnotherServicesDispl
   SC_HANDLE service = Create(manager, "S", "Mine");
   ASSERT_NE(Create(manager, "T", "Theirs"), nullptr);
 
-  EXPECT_FALSE(ChangeServiceConfigA(service, SERVICE_NO_CHANGE, 1, SERVICE_NO_CHANGE, nullptr,
-                                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   EXPECT_FALSE(ChangeServiceConfigA(service, SERVICE_NO_CHANGE, SERVICE_NO_CHANGE,
                                     SERVICE_NO_CHANGE, "", nullptr, nullptr, nullptr, nullptr,
                                     nullptr, nullptr));

@@ -6,8 +6,6 @@
 
 #include <string>
 
-#include "standin_testing.h"
-
 namespace standin {
 
 // The directory SetDllDirectoryA last set: searched for libraries by name.

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "standin_windows_testing.h"
+
 namespace standin::support {
 
 // Sleep was called with this time; returns the time the sleep is to last
@@ -40,6 +42,9 @@ DWORD ServiceStatusReported(SERVICE_STATUS_HANDLE handle, const SERVICE_STATUS& 
 // SetWindowLongPtrA/W is about to change the window's procedure (with no
 // lock held): tests may run something in between.
 void ProcedureChangeComing(HWND window);
+
+// SendMessageTimeoutA, SendMessageA or SendMessageW was called.
+void SendCalled(const testing::SendCall& call);
 
 }  // namespace standin::support
 

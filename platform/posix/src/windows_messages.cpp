@@ -3,7 +3,7 @@
 // windows while it waits (unless SMTO_BLOCK).
 #include <algorithm>
 
-#include "windows_records.h"
+#include "support_hooks.h"
 #include "windows_state.h"
 #include "windows_translation.h"
 
@@ -133,7 +133,7 @@ using standin::windows::SendOutcome;
 
 extern "C" LRESULT WINAPI SendMessageTimeoutA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam,
                                               UINT fuFlags, UINT uTimeout, PDWORD_PTR lpdwResult) {
-  standin::windows::RecordSendCall(
+  standin::support::SendCalled(
       {hWnd, Msg, wParam, lParam, true, fuFlags, uTimeout, lpdwResult != nullptr});
   SendOutcome outcome = Deliver(hWnd, Msg, wParam, lParam, fuFlags, uTimeout);
   if (!outcome.delivered) {
@@ -147,7 +147,7 @@ extern "C" LRESULT WINAPI SendMessageTimeoutA(HWND hWnd, UINT Msg, WPARAM wParam
 namespace {
 
 LRESULT Send(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, bool unicode) {
-  standin::windows::RecordSendCall({hWnd, Msg, wParam, lParam, false, 0, 0, true, unicode});
+  standin::support::SendCalled({hWnd, Msg, wParam, lParam, false, 0, 0, true, unicode});
   SendOutcome outcome = Deliver(hWnd, Msg, wParam, lParam, SMTO_NORMAL, std::nullopt, unicode);
   if (!outcome.delivered) {
     SetLastError(outcome.error);
