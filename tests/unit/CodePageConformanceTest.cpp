@@ -14,7 +14,8 @@ namespace {
 // The stand-in's ANSI code page is UTF-8, as the host's file names are; a
 // real system's is the locale's (1252 under Wine). Rows about the ANSI
 // code page run on the stand-in, their UTF-8 twins on both rigs.
-const UINT kUtf8AnsiOrUtf8 = rig::kStandin ? CP_THREAD_ACP : CP_UTF8;
+const UINT kThreadAnsiOrUtf8 = rig::kStandin ? CP_THREAD_ACP : CP_UTF8;
+const UINT kAnsiOrUtf8 = rig::kStandin ? CP_ACP : CP_UTF8;
 
 // UTF-16 text in the platform's WCHAR (char16_t on the stand-in, wchar_t
 // on Windows).
@@ -23,10 +24,11 @@ WideText Wide(std::u16string_view text) { return WideText(text.begin(), text.end
 
 TEST(CodePageConformanceTest, WholeTextWithItsNulAndSizeQueries) {
   const WCHAR text[] = {u'C', 0xE9, 0xD83D, 0xDE00, 0};
-  int size = WideCharToMultiByte(kUtf8AnsiOrUtf8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  int size = WideCharToMultiByte(kThreadAnsiOrUtf8, 0, text, -1, nullptr, 0, nullptr, nullptr);
   ASSERT_EQ(size, 1 + 2 + 4 + 1);
   char bytes[16];
-  ASSERT_EQ(WideCharToMultiByte(kUtf8AnsiOrUtf8, 0, text, -1, bytes, size, nullptr, nullptr), size);
+  ASSERT_EQ(WideCharToMultiByte(kThreadAnsiOrUtf8, 0, text, -1, bytes, size, nullptr, nullptr),
+            size);
   EXPECT_EQ(std::string(bytes, static_cast<std::size_t>(size)),
             std::string("C\xC3\xA9\xF0\x9F\x98\x80", 8));
 
@@ -58,7 +60,7 @@ TEST(CodePageConformanceTest, UnpairedSurrogatesAndBadBytesBecomeReplacementChar
 // as a whole instead of replacing its bytes.
 TEST(CodePageConformanceTest, MalformedBytesFailWhenInvalidCharactersAreErrors) {
   WCHAR wide[8];
-  for (UINT codePage : {kUtf8AnsiOrUtf8, static_cast<UINT>(CP_UTF8)}) {
+  for (UINT codePage : {kAnsiOrUtf8, static_cast<UINT>(CP_UTF8)}) {
     for (const char* text : {"\xC3(", "\xC0\x80", "\xE2\x82", "\xED\xA0\x80", "caf\xE9"}) {
       SetLastError(0);
       EXPECT_EQ(MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text, -1, wide, 8), 0)
@@ -90,7 +92,8 @@ TEST(CodePageConformanceTest, UnknownCodePageIsRefused) {
   for (UINT codePage : {1252u, 12345u}) {
     if (codePage == 1252 && !rig::kStandin) continue;
     SetLastError(0);
-    EXPECT_EQ(WideCharToMultiByte(codePage, 0, text, -1, bytes, 4, nullptr, nullptr), 0) << codePage;
+    EXPECT_EQ(WideCharToMultiByte(codePage, 0, text, -1, bytes, 4, nullptr, nullptr), 0)
+        << codePage;
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << codePage;
   }
 }

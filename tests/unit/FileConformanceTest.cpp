@@ -49,7 +49,7 @@ TEST_P(FileOpenConformanceTest, OpensAsOpenAlwaysDoesOrSaysWhyNot) {
   const std::string before = fs::is_regular_file(path) ? testfiles::ReadBytes(path) : "";
   SetLastError(ERROR_INVALID_FLAGS);
   ScopedFile file(CreateFileA(path.c_str(), GetParam().access, kShareAll, nullptr,
-                            GetParam().disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+                              GetParam().disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
   EXPECT_EQ(file.get() != INVALID_HANDLE_VALUE, GetParam().opens);
   EXPECT_EQ(GetLastError(), GetParam().lastError);
   if (GetParam().opens) {
@@ -123,7 +123,7 @@ TEST_F(FileConformanceTest, AWriteHandleEndsTheFileWhereTheAppendHandlesWriteBeg
   EXPECT_EQ(end.QuadPart, 15);
 
   ScopedFile writer(CreateFileA(path.c_str(), kGenericWrite, kShareAll, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
   ASSERT_NE(writer.get(), INVALID_HANDLE_VALUE);
   LARGE_INTEGER size{};
   ASSERT_TRUE(GetFileSizeEx(writer.get(), &size));
@@ -169,14 +169,14 @@ TEST_F(FileConformanceTest, AnExclusiveLockKeepsOtherHandlesOutUntilItIsUnlocked
   ASSERT_TRUE(LockFileEx(first.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at));
 
   SetLastError(ERROR_SUCCESS);
-  EXPECT_FALSE(LockFileEx(second.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
-                          1, 0, &at));
+  EXPECT_FALSE(
+      LockFileEx(second.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_LOCK_VIOLATION));
   // The same handle cannot take an overlapping range again.
   OVERLAPPED wider = at;
   wider.Offset -= 1;
-  EXPECT_FALSE(LockFileEx(first.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
-                          2, 0, &wider));
+  EXPECT_FALSE(LockFileEx(first.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 2, 0,
+                          &wider));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_LOCK_VIOLATION));
 
   // A waiting lock is granted once the holder unlocks, not before.
@@ -203,8 +203,8 @@ TEST_F(FileConformanceTest, ClosingTheHandleReleasesItsLocks) {
     ScopedFile first(OpenForAppending(path));
     ASSERT_TRUE(LockFileEx(first.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at));
   }
-  EXPECT_TRUE(LockFileEx(second.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1,
-                         0, &at));
+  EXPECT_TRUE(
+      LockFileEx(second.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at));
 }
 
 TEST_F(FileConformanceTest, OnlyALockedRangeCanBeUnlocked) {

@@ -14,7 +14,7 @@ constexpr DWORD kGenericWrite = 0x40000000;  // GENERIC_WRITE: only with OPEN_EX
 constexpr DWORD kCreateAlways = 2;           // CREATE_ALWAYS, not emulated
 
 inline HANDLE OpenForAppending(const std::string& thePath, DWORD theAccess = FILE_APPEND_DATA,
-                        LPSECURITY_ATTRIBUTES theAttributes = nullptr) {
+                               LPSECURITY_ATTRIBUTES theAttributes = nullptr) {
   return CreateFileA(thePath.c_str(), theAccess, kShareAll, theAttributes, OPEN_ALWAYS,
                      FILE_ATTRIBUTE_NORMAL, nullptr);
 }

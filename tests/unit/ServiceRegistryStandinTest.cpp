@@ -99,10 +99,6 @@ struct CreateCase {
   const char* what;
   const char* name;
   const char* image;
-  DWORD type;
-  DWORD start;
-  DWORD errorControl;
-  bool tag;
   DWORD error;
 };
 
@@ -114,10 +110,10 @@ class CreateArgumentsTest : public ServiceRegistryStandinTest,
 TEST_P(CreateArgumentsTest, IsRefusedWithTheCodeAndStoresNothing) {
   const CreateCase& c = GetParam();
   SC_HANDLE manager = Manager();
-  DWORD tag = 0;
-  SC_HANDLE service = CreateServiceA(manager, c.name, "Display", SERVICE_ALL_ACCESS, c.type,
-                                     c.start, c.errorControl, c.image, nullptr,
-                                     c.tag ? &tag : nullptr, nullptr, nullptr, nullptr);
+  SC_HANDLE service =
+      CreateServiceA(manager, c.name, "Display", SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
+                     SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL, c.image, nullptr, nullptr, nullptr,
+                     nullptr, nullptr);
   EXPECT_EQ(service, nullptr);
   EXPECT_EQ(GetLastError(), c.error);
   if (c.name != nullptr) {
@@ -130,22 +126,14 @@ TEST_P(CreateArgumentsTest, IsRefusedWithTheCodeAndStoresNothing) {
   EXPECT_EQ(calls[1].error, c.error);
 }
 
-constexpr DWORD kOwn = SERVICE_WIN32_OWN_PROCESS;
-constexpr DWORD kDemand = SERVICE_DEMAND_START;
-constexpr DWORD kNormal = SERVICE_ERROR_NORMAL;
-
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CreateArgumentsTest,
-    ::testing::Values(
-        CreateCase{"null name", nullptr, "/x", kOwn, kDemand, kNormal, false,
-                   ERROR_INVALID_PARAMETER},
-        CreateCase{"empty name", "", "/x", kOwn, kDemand, kNormal, false, ERROR_INVALID_NAME},
-        CreateCase{"slash in name", "a/b", "/x", kOwn, kDemand, kNormal, false, ERROR_INVALID_NAME},
-        CreateCase{"backslash in name", "a\\b", "/x", kOwn, kDemand, kNormal, false,
-                   ERROR_INVALID_NAME},
-        CreateCase{"null image", "S", nullptr, kOwn, kDemand, kNormal, false,
-                   ERROR_INVALID_PARAMETER},
-        CreateCase{"empty image", "S", "", kOwn, kDemand, kNormal, false, ERROR_INVALID_PARAMETER}),
+    ::testing::Values(CreateCase{"null name", nullptr, "/x", ERROR_INVALID_PARAMETER},
+                      CreateCase{"empty name", "", "/x", ERROR_INVALID_NAME},
+                      CreateCase{"slash in name", "a/b", "/x", ERROR_INVALID_NAME},
+                      CreateCase{"backslash in name", "a\\b", "/x", ERROR_INVALID_NAME},
+                      CreateCase{"null image", "S", nullptr, ERROR_INVALID_PARAMETER},
+                      CreateCase{"empty image", "S", "", ERROR_INVALID_PARAMETER}),
     [](const ::testing::TestParamInfo<CreateCase>& info) {
       std::string name = info.param.what;
       for (char& c : name) {

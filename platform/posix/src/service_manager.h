@@ -5,9 +5,9 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
-#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>

@@ -36,9 +36,7 @@ void UseServiceDatabaseFile(std::optional<std::string> path) {
 
 namespace standin::testing {
 
-std::size_t OpenServiceManagerHandles() {
-  return scm::OpenHandleCount();
-}
+std::size_t OpenServiceManagerHandles() { return scm::OpenHandleCount(); }
 
 }  // namespace standin::testing
 
@@ -49,8 +47,6 @@ void ScriptDispatch(const DispatchScript& script) {
   scm::SetDispatchScript(script);
 }
 
-DispatchOutcome LastDispatch() {
-  return scm::LastDispatchOutcome();
-}
+DispatchOutcome LastDispatch() { return scm::LastDispatchOutcome(); }
 
 }  // namespace standin::testing
