@@ -1,7 +1,6 @@
-// CreateFileA, WriteFile, CloseHandle, LockFileEx and UnlockFileEx on the
-// stand-in, for files opened as the log is opened; GetFileSizeEx,
-// SetFilePointerEx and SetEndOfFile, with which the log takes back a cut
-// line.
+// The stand-in's files below the Win32 surface: descriptors, their
+// inheritance, a full device, and the lock requests it refuses. The rows
+// any Win32 shows are in FileConformanceTest.cpp.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,47 +15,13 @@
 #include <string>
 #include <thread>
 
+#include "FileHandles.h"
 #include "TestFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-constexpr DWORD kWriteData = 0x00000002;     // FILE_WRITE_DATA, not emulated
-constexpr DWORD kGenericWrite = 0x40000000;  // GENERIC_WRITE: only with OPEN_EXISTING
-constexpr DWORD kCreateAlways = 2;           // CREATE_ALWAYS, not emulated
-
-HANDLE OpenForAppending(const std::string& thePath, DWORD theAccess = FILE_APPEND_DATA,
-                        LPSECURITY_ATTRIBUTES theAttributes = nullptr) {
-  return CreateFileA(thePath.c_str(), theAccess, kShareAll, theAttributes, OPEN_ALWAYS,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-// Closes the handle at the end of a test, so a failed assertion leaks none.
-class OpenFile {
- public:
-  explicit OpenFile(HANDLE theHandle) : itsHandle(theHandle) {}
-  ~OpenFile() {
-    if (itsHandle != INVALID_HANDLE_VALUE) CloseHandle(itsHandle);
-  }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  HANDLE get() const { return itsHandle; }
-  HANDLE release() {
-    HANDLE handle = itsHandle;
-    itsHandle = INVALID_HANDLE_VALUE;
-    return handle;
-  }
-
- private:
-  HANDLE itsHandle;
-};
-
-BOOL Write(HANDLE theFile, const std::string& theBytes, DWORD& theWritten) {
-  return WriteFile(theFile, theBytes.data(), static_cast<DWORD>(theBytes.size()), &theWritten,
-                   nullptr);
-}
+using namespace filehandles;
 
 // The descriptor flags of this process's open descriptor on the file; -1
 // when it has none.
@@ -76,143 +41,14 @@ class FileStandinTest : public ::testing::Test {
   std::string path = dir.File("service.log");
 };
 
-struct OpenCase {
-  const char* name;
-  std::function<std::string(const testfiles::ScratchDirectory&)> prepare;  // gives the path
-  DWORD access;
-  DWORD disposition;
-  bool opens;
-  DWORD lastError;
-};
-
-void PrintTo(const OpenCase& theCase, std::ostream* theStream) { *theStream << theCase.name; }
-
-class FileOpenStandinTest : public ::testing::TestWithParam<OpenCase> {};
-
-TEST_P(FileOpenStandinTest, OpensAsOpenAlwaysDoesOrSaysWhyNot) {
-  testfiles::ScratchDirectory dir;
-  const std::string path = GetParam().prepare(dir);
-  const std::string before = fs::is_regular_file(path) ? testfiles::ReadBytes(path) : "";
-  SetLastError(ERROR_INVALID_FLAGS);
-  OpenFile file(CreateFileA(path.c_str(), GetParam().access, kShareAll, nullptr,
-                            GetParam().disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
-  EXPECT_EQ(file.get() != INVALID_HANDLE_VALUE, GetParam().opens);
-  EXPECT_EQ(GetLastError(), GetParam().lastError);
-  if (GetParam().opens) {
-    EXPECT_TRUE(fs::is_regular_file(path));
-    EXPECT_EQ(testfiles::ReadBytes(path), before) << "opening changed the contents";
-  }
-}
-
-std::string NewFile(const testfiles::ScratchDirectory& theDir) { return theDir.File("new.log"); }
-std::string ExistingFile(const testfiles::ScratchDirectory& theDir) {
-  testfiles::WriteBytes(theDir.File("old.log"), "earlier line\n");
-  return theDir.File("old.log");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FileOpenStandinTest,
-    ::testing::Values(
-        OpenCase{"NewFile", NewFile, FILE_APPEND_DATA, OPEN_ALWAYS, true, ERROR_SUCCESS},
-        OpenCase{"ExistingFile", ExistingFile, FILE_APPEND_DATA, OPEN_ALWAYS, true,
-                 ERROR_ALREADY_EXISTS},
-        OpenCase{"ReadingToo", ExistingFile, GENERIC_READ | FILE_APPEND_DATA, OPEN_ALWAYS, true,
-                 ERROR_ALREADY_EXISTS},
-        OpenCase{"MissingFolder",
-                 [](const testfiles::ScratchDirectory& d) { return d.File("none/new.log"); },
-                 FILE_APPEND_DATA, OPEN_ALWAYS, false, ERROR_PATH_NOT_FOUND},
-        OpenCase{"AFolder", [](const testfiles::ScratchDirectory& d) { return d.path().string(); },
-                 FILE_APPEND_DATA, OPEN_ALWAYS, false, ERROR_ACCESS_DENIED},
-        OpenCase{"EmptyPath", [](const testfiles::ScratchDirectory&) { return std::string(); },
-                 FILE_APPEND_DATA, OPEN_ALWAYS, false, ERROR_PATH_NOT_FOUND},
-        OpenCase{"WriteDataAccess", NewFile, kWriteData, OPEN_ALWAYS, false,
-                 ERROR_INVALID_PARAMETER},
-        OpenCase{"GenericWriteAccess", NewFile, kGenericWrite, OPEN_ALWAYS, false,
-                 ERROR_INVALID_PARAMETER},
-        OpenCase{"CreateAlways", ExistingFile, FILE_APPEND_DATA, kCreateAlways, false,
-                 ERROR_INVALID_PARAMETER},
-        OpenCase{"WritingAnExistingFile", ExistingFile, kGenericWrite, OPEN_EXISTING, true,
-                 ERROR_SUCCESS},
-        OpenCase{"AppendingToAnExistingFileOnly", ExistingFile, FILE_APPEND_DATA, OPEN_EXISTING,
-                 false, ERROR_INVALID_PARAMETER}),
-    [](const ::testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
-
-TEST_F(FileStandinTest, EveryWriteGoesToTheEndOfTheFileAsItIsThen) {
-  testfiles::WriteBytes(path, "a");
-  OpenFile file(OpenForAppending(path));
-  ASSERT_NE(file.get(), INVALID_HANDLE_VALUE);
-  DWORD written = 0;
-  ASSERT_TRUE(Write(file.get(), "bc", written));
-  EXPECT_EQ(written, 2u);
-  {
-    std::ofstream other(path, std::ios::app | std::ios::binary);
-    other << "DE";
-  }
-  ASSERT_TRUE(Write(file.get(), "f", written));
-  EXPECT_EQ(written, 1u);
-  EXPECT_TRUE(Write(file.get(), "", written));
-  EXPECT_EQ(written, 0u);
-  EXPECT_EQ(testfiles::ReadBytes(path), "abcDEf");
-}
-
-// The append handle's position follows the end of each of its writes; a
-// write handle cuts the file at the position it is moved to.
-TEST_F(FileStandinTest, AWriteHandleEndsTheFileWhereTheAppendHandlesWriteBegan) {
-  testfiles::WriteBytes(path, "line one\n");
-  OpenFile appender(OpenForAppending(path));
-  ASSERT_NE(appender.get(), INVALID_HANDLE_VALUE);
-  DWORD written = 0;
-  ASSERT_TRUE(Write(appender.get(), "cut li", written));
-  LARGE_INTEGER none{};
-  LARGE_INTEGER end{};
-  ASSERT_TRUE(SetFilePointerEx(appender.get(), none, &end, FILE_CURRENT));
-  EXPECT_EQ(end.QuadPart, 15);
-
-  OpenFile writer(CreateFileA(path.c_str(), kGenericWrite, kShareAll, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
-  ASSERT_NE(writer.get(), INVALID_HANDLE_VALUE);
-  LARGE_INTEGER size{};
-  ASSERT_TRUE(GetFileSizeEx(writer.get(), &size));
-  EXPECT_EQ(size.QuadPart, 15);
-  LARGE_INTEGER start{};
-  start.QuadPart = end.QuadPart - static_cast<LONGLONG>(written);
-  ASSERT_TRUE(SetFilePointerEx(writer.get(), start, nullptr, FILE_BEGIN));
-  ASSERT_TRUE(SetEndOfFile(writer.get()));
-  EXPECT_EQ(testfiles::ReadBytes(path), "line one\n");
-
-  ASSERT_TRUE(Write(appender.get(), "line two\n", written));
-  EXPECT_EQ(testfiles::ReadBytes(path), "line one\nline two\n");
-}
-
 TEST_F(FileStandinTest, AFullDeviceFailsTheWriteWithDiskFull) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "this system has no /dev/full";
-  OpenFile file(OpenForAppending("/dev/full"));
+  ScopedFile file(OpenForAppending("/dev/full"));
   ASSERT_NE(file.get(), INVALID_HANDLE_VALUE);
   DWORD written = 7;
   EXPECT_FALSE(Write(file.get(), "line\n", written));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
   EXPECT_EQ(written, 0u);
-}
-
-TEST_F(FileStandinTest, WritesNeedAnOpenFileHandleAndNoOverlappedRequest) {
-  OpenFile file(OpenForAppending(path));
-  ASSERT_NE(file.get(), INVALID_HANDLE_VALUE);
-  DWORD written = 7;
-  OVERLAPPED request{};
-  SetLastError(ERROR_SUCCESS);
-  EXPECT_FALSE(WriteFile(file.get(), "x", 1, &written, &request));
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
-  EXPECT_EQ(written, 0u);
-
-  HANDLE closed = file.release();
-  ASSERT_TRUE(CloseHandle(closed));
-  for (HANDLE handle : {closed, INVALID_HANDLE_VALUE}) {
-    SetLastError(ERROR_SUCCESS);
-    EXPECT_FALSE(WriteFile(handle, "x", 1, &written, nullptr));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
-  }
-  EXPECT_FALSE(CloseHandle(closed));
-  EXPECT_EQ(testfiles::ReadBytes(path), "");
 }
 
 TEST_F(FileStandinTest, CloseHandleClosesTheDescriptorAndAFileHandleIsSignaled) {
@@ -227,85 +63,14 @@ TEST_F(FileStandinTest, CloseHandleClosesTheDescriptorAndAFileHandleIsSignaled) 
 TEST_F(FileStandinTest, ChildProcessesInheritOnlyHandlesMadeInheritable) {
   for (BOOL inherit : {FALSE, TRUE}) {
     SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, inherit};
-    OpenFile file(OpenForAppending(path, FILE_APPEND_DATA, &attributes));
+    ScopedFile file(OpenForAppending(path, FILE_APPEND_DATA, &attributes));
     ASSERT_NE(file.get(), INVALID_HANDLE_VALUE);
     int flags = DescriptorFlagsOn(path);
     ASSERT_NE(flags, -1);
     EXPECT_EQ((flags & FD_CLOEXEC) == 0, inherit != FALSE) << "bInheritHandle " << inherit;
   }
-  OpenFile plain(OpenForAppending(path));
+  ScopedFile plain(OpenForAppending(path));
   EXPECT_NE(DescriptorFlagsOn(path) & FD_CLOEXEC, 0) << "without security attributes";
-}
-
-// The log's lock: one byte far past the end of the file.
-OVERLAPPED LockedByte() {
-  OVERLAPPED at{};
-  at.Offset = 0xFFFFFFFEu;
-  at.OffsetHigh = 0x7FFFFFFFu;
-  return at;
-}
-
-TEST_F(FileStandinTest, AnExclusiveLockKeepsOtherHandlesOutUntilItIsUnlocked) {
-  OpenFile first(OpenForAppending(path, GENERIC_READ | FILE_APPEND_DATA));
-  OpenFile second(OpenForAppending(path, GENERIC_READ | FILE_APPEND_DATA));
-  OVERLAPPED at = LockedByte();
-  ASSERT_TRUE(LockFileEx(first.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at));
-
-  SetLastError(ERROR_SUCCESS);
-  EXPECT_FALSE(LockFileEx(second.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
-                          1, 0, &at));
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_LOCK_VIOLATION));
-  // The same handle cannot take an overlapping range again.
-  OVERLAPPED wider = at;
-  wider.Offset -= 1;
-  EXPECT_FALSE(LockFileEx(first.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
-                          2, 0, &wider));
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_LOCK_VIOLATION));
-
-  // A waiting lock is granted once the holder unlocks, not before.
-  std::atomic<bool> unlocked{false};
-  std::atomic<bool> grantedAfterUnlock{false};
-  std::thread waiter([&] {
-    OVERLAPPED mine = LockedByte();
-    if (LockFileEx(second.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &mine)) {
-      grantedAfterUnlock = unlocked.load();
-      UnlockFileEx(second.get(), 0, 1, 0, &mine);
-    }
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  unlocked = true;
-  EXPECT_TRUE(UnlockFileEx(first.get(), 0, 1, 0, &at));
-  waiter.join();
-  EXPECT_TRUE(grantedAfterUnlock);
-}
-
-TEST_F(FileStandinTest, ClosingTheHandleReleasesItsLocks) {
-  OpenFile second(OpenForAppending(path));
-  OVERLAPPED at = LockedByte();
-  {
-    OpenFile first(OpenForAppending(path));
-    ASSERT_TRUE(LockFileEx(first.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at));
-  }
-  EXPECT_TRUE(LockFileEx(second.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1,
-                         0, &at));
-}
-
-TEST_F(FileStandinTest, OnlyALockedRangeCanBeUnlocked) {
-  OpenFile file(OpenForAppending(path));
-  OVERLAPPED at = LockedByte();
-  SetLastError(ERROR_SUCCESS);
-  EXPECT_FALSE(UnlockFileEx(file.get(), 0, 1, 0, &at));
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_LOCKED));
-  ASSERT_TRUE(LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at));
-  OVERLAPPED before = at;
-  before.Offset -= 1;
-  EXPECT_FALSE(UnlockFileEx(file.get(), 0, 2, 0, &before));  // more than was locked
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_LOCKED));
-  EXPECT_FALSE(UnlockFileEx(file.get(), 0, 1, 0, &before));  // another byte
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_LOCKED));
-  EXPECT_TRUE(UnlockFileEx(file.get(), 0, 1, 0, &at));
-  EXPECT_FALSE(UnlockFileEx(file.get(), 0, 1, 0, &at));
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_LOCKED));
 }
 
 struct LockRequestCase {
@@ -325,7 +90,7 @@ class FileLockRequestStandinTest : public FileStandinTest,
                                    public ::testing::WithParamInterface<LockRequestCase> {};
 
 TEST_P(FileLockRequestStandinTest, RequestsTheStandInCannotHonourAreRefused) {
-  OpenFile file(OpenForAppending(path));
+  ScopedFile file(OpenForAppending(path));
   OVERLAPPED at{};
   at.OffsetHigh = GetParam().offsetHigh;
   SetLastError(ERROR_SUCCESS);

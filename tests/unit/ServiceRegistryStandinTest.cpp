@@ -99,10 +99,6 @@ struct CreateCase {
   const char* what;
   const char* name;
   const char* image;
-  DWORD type;
-  DWORD start;
-  DWORD errorControl;
-  bool tag;
   DWORD error;
 };
 
@@ -114,10 +110,10 @@ class CreateArgumentsTest : public ServiceRegistryStandinTest,
 TEST_P(CreateArgumentsTest, IsRefusedWithTheCodeAndStoresNothing) {
   const CreateCase& c = GetParam();
   SC_HANDLE manager = Manager();
-  DWORD tag = 0;
-  SC_HANDLE service = CreateServiceA(manager, c.name, "Display", SERVICE_ALL_ACCESS, c.type,
-                                     c.start, c.errorControl, c.image, nullptr,
-                                     c.tag ? &tag : nullptr, nullptr, nullptr, nullptr);
+  SC_HANDLE service =
+      CreateServiceA(manager, c.name, "Display", SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
+                     SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL, c.image, nullptr, nullptr, nullptr,
+                     nullptr, nullptr);
   EXPECT_EQ(service, nullptr);
   EXPECT_EQ(GetLastError(), c.error);
   if (c.name != nullptr) {
@@ -130,28 +126,14 @@ TEST_P(CreateArgumentsTest, IsRefusedWithTheCodeAndStoresNothing) {
   EXPECT_EQ(calls[1].error, c.error);
 }
 
-constexpr DWORD kOwn = SERVICE_WIN32_OWN_PROCESS;
-constexpr DWORD kDemand = SERVICE_DEMAND_START;
-constexpr DWORD kNormal = SERVICE_ERROR_NORMAL;
-
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CreateArgumentsTest,
-    ::testing::Values(
-        CreateCase{"null name", nullptr, "/x", kOwn, kDemand, kNormal, false,
-                   ERROR_INVALID_PARAMETER},
-        CreateCase{"empty name", "", "/x", kOwn, kDemand, kNormal, false, ERROR_INVALID_NAME},
-        CreateCase{"slash in name", "a/b", "/x", kOwn, kDemand, kNormal, false, ERROR_INVALID_NAME},
-        CreateCase{"backslash in name", "a\\b", "/x", kOwn, kDemand, kNormal, false,
-                   ERROR_INVALID_NAME},
-        CreateCase{"null image", "S", nullptr, kOwn, kDemand, kNormal, false,
-                   ERROR_INVALID_PARAMETER},
-        CreateCase{"empty image", "S", "", kOwn, kDemand, kNormal, false, ERROR_INVALID_PARAMETER},
-        CreateCase{"driver type", "S", "/x", 0x1, kDemand, kNormal, false, ERROR_INVALID_PARAMETER},
-        CreateCase{"boot start", "S", "/x", kOwn, 0, kNormal, false, ERROR_INVALID_PARAMETER},
-        CreateCase{"start type 5", "S", "/x", kOwn, 5, kNormal, false, ERROR_INVALID_PARAMETER},
-        CreateCase{"error control 4", "S", "/x", kOwn, kDemand, 4, false, ERROR_INVALID_PARAMETER},
-        CreateCase{"tag without group", "S", "/x", kOwn, kDemand, kNormal, true,
-                   ERROR_INVALID_PARAMETER}),
+    ::testing::Values(CreateCase{"null name", nullptr, "/x", ERROR_INVALID_PARAMETER},
+                      CreateCase{"empty name", "", "/x", ERROR_INVALID_NAME},
+                      CreateCase{"slash in name", "a/b", "/x", ERROR_INVALID_NAME},
+                      CreateCase{"backslash in name", "a\\b", "/x", ERROR_INVALID_NAME},
+                      CreateCase{"null image", "S", nullptr, ERROR_INVALID_PARAMETER},
+                      CreateCase{"empty image", "S", "", ERROR_INVALID_PARAMETER}),
     [](const ::testing::TestParamInfo<CreateCase>& info) {
       std::string name = info.param.what;
       for (char& c : name) {
@@ -193,15 +175,6 @@ TEST_F(ServiceRegistryStandinTest, OpenOfAnUnknownServiceFails) {
   EXPECT_EQ(st::OpenServiceManagerHandles(), 1u);
 }
 
-TEST_F(ServiceRegistryStandinTest, OnlyTheLocalActiveDatabaseOpens) {
-  EXPECT_NE(OpenSCManagerA("", "ServicesActive", SC_MANAGER_ALL_ACCESS), nullptr);
-  EXPECT_EQ(OpenSCManagerA("other-host", nullptr, SC_MANAGER_ALL_ACCESS), nullptr);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME));
-  EXPECT_EQ(OpenSCManagerA(nullptr, "ServicesFailed", SC_MANAGER_ALL_ACCESS), nullptr);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DATABASE_DOES_NOT_EXIST));
-  EXPECT_EQ(st::OpenServiceManagerHandles(), 1u);
-}
-
 TEST_F(ServiceRegistryStandinTest, ChangeReplacesWhatIsGivenAndKeepsTheRest) {
   SC_HANDLE manager = Manager();
   SC_HANDLE service = CreateServiceA(
@@ -235,9 +208,6 @@ TEST_F(ServiceRegistryStandinTest, ChangeRefusesBadValuesAndAnotherServicesDispl
   SC_HANDLE service = Create(manager, "S", "Mine");
   ASSERT_NE(Create(manager, "T", "Theirs"), nullptr);
 
-  EXPECT_FALSE(ChangeServiceConfigA(service, SERVICE_NO_CHANGE, 1, SERVICE_NO_CHANGE, nullptr,
-                                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   EXPECT_FALSE(ChangeServiceConfigA(service, SERVICE_NO_CHANGE, SERVICE_NO_CHANGE,
                                     SERVICE_NO_CHANGE, "", nullptr, nullptr, nullptr, nullptr,
                                     nullptr, nullptr));

@@ -1,15 +1,15 @@
-// CreateThread, WaitForSingleObject, CloseHandle and Sleep on the stand-in.
+// CreateThread, WaitForSingleObject, CloseHandle and Sleep on the stand-in:
+// what its test API reads back (exit codes, stack sizes). The cases any
+// Win32 shows are in ThreadsConformanceTest.cpp.
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <unistd.h>
 
 #include <standin_testing.h>
 
+#include "ThreadGate.h"
+
 #include <chrono>
-#include <condition_variable>
-#include <cstdint>
-#include <limits>
-#include <mutex>
 #include <thread>
 
 namespace {
@@ -18,35 +18,6 @@ namespace st = standin::testing;
 
 constexpr std::size_t kKiB = 1024;
 constexpr std::size_t kMiB = 1024 * kKiB;
-
-// Holds a thread until the test opens it; and tells the test when the
-// thread has got past it.
-class Gate {
- public:
-  void Open() { Set(itsOpen); }
-  void WaitOpen() { WaitFor(itsOpen); }
-  void MarkPassed() { Set(itsPassed); }
-  bool PassedWithin(std::chrono::seconds limit) {
-    std::unique_lock<std::mutex> lock(itsMutex);
-    return itsChanged.wait_for(lock, limit, [this] { return itsPassed; });
-  }
-
- private:
-  void Set(bool& flag) {
-    std::lock_guard<std::mutex> lock(itsMutex);
-    flag = true;
-    itsChanged.notify_all();
-  }
-  void WaitFor(bool& flag) {
-    std::unique_lock<std::mutex> lock(itsMutex);
-    itsChanged.wait(lock, [&flag] { return flag; });
-  }
-
-  std::mutex itsMutex;
-  std::condition_variable itsChanged;
-  bool itsOpen = false;
-  bool itsPassed = false;
-};
 
 DWORD WINAPI WaitAtGate(LPVOID parameter) {
   auto* gate = static_cast<Gate*>(parameter);
@@ -160,33 +131,6 @@ TEST(ThreadsStandinTest, StackIsTheExecutablesReserveOrWhatTheCallerAskedFor) {
   }
 }
 
-TEST(ThreadsStandinTest, RefusesWhatItCannotDo) {
-  struct Refusal {
-    LPTHREAD_START_ROUTINE routine;
-    SIZE_T stackSize;
-    DWORD flags;
-    DWORD error;
-  };
-  const Refusal refusals[] = {
-      {Double, 0, 0x00000004 /* CREATE_SUSPENDED */, ERROR_INVALID_PARAMETER},
-      {Double, 0, STACK_SIZE_PARAM_IS_A_RESERVATION | 0x00000004, ERROR_INVALID_PARAMETER},
-      {Double, 0, 0x80000000, ERROR_INVALID_PARAMETER},
-      {nullptr, 0, 0, ERROR_INVALID_PARAMETER},
-      // More than the address space holds, and more than a size can round to.
-      {Double, std::size_t{1} << 47, STACK_SIZE_PARAM_IS_A_RESERVATION, ERROR_NOT_ENOUGH_MEMORY},
-      {Double, std::numeric_limits<SIZE_T>::max(), 0, ERROR_NOT_ENOUGH_MEMORY},
-  };
-  for (const Refusal& r : refusals) {
-    SCOPED_TRACE(testing::Message() << "size " << r.stackSize << " flags " << r.flags);
-    Doubling run{1};
-    DWORD id = 0;
-    SetLastError(ERROR_SUCCESS);
-    EXPECT_EQ(CreateThread(nullptr, r.stackSize, r.routine, &run, r.flags, &id), nullptr);
-    EXPECT_EQ(GetLastError(), r.error);
-    EXPECT_EQ(id, 0u);
-  }
-}
-
 TEST(ThreadsStandinTest, WaitTimesOutWhileTheThreadRunsAndSucceedsOnceItEnded) {
   Gate gate;
   HANDLE thread = CreateThread(nullptr, 0, WaitAtGate, &gate, 0, nullptr);
@@ -207,45 +151,6 @@ TEST(ThreadsStandinTest, WaitTimesOutWhileTheThreadRunsAndSucceedsOnceItEnded) {
   EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_OBJECT_0);
   EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
   EXPECT_TRUE(CloseHandle(thread));
-}
-
-TEST(ThreadsStandinTest, InvalidHandlesFailAtOnce) {
-  Doubling run{1};
-  HANDLE closed = CreateThread(nullptr, 0, Double, &run, 0, nullptr);
-  ASSERT_NE(closed, nullptr);
-  ASSERT_EQ(WaitForSingleObject(closed, INFINITE), WAIT_OBJECT_0);
-  ASSERT_TRUE(CloseHandle(closed));
-
-  const HANDLE invalid[] = {nullptr, reinterpret_cast<HANDLE>(-1),
-                            reinterpret_cast<HANDLE>(std::uintptr_t{0x1002}), closed};
-  for (HANDLE handle : invalid) {
-    SCOPED_TRACE(handle);
-    SetLastError(ERROR_SUCCESS);
-    EXPECT_EQ(WaitForSingleObject(handle, INFINITE), WAIT_FAILED);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
-    SetLastError(ERROR_SUCCESS);
-    EXPECT_FALSE(CloseHandle(handle));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
-  }
-}
-
-TEST(ThreadsStandinTest, ClosingARunningThreadsHandleLetsItFinish) {
-  Gate gate;
-  HANDLE thread = CreateThread(nullptr, 0, WaitAtGate, &gate, 0, nullptr);
-  ASSERT_NE(thread, nullptr);
-  ASSERT_TRUE(CloseHandle(thread));
-  EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_FAILED);
-  gate.Open();
-  EXPECT_TRUE(gate.PassedWithin(std::chrono::seconds(30)));
-}
-
-TEST(ThreadsStandinTest, SleepLastsAtLeastTheTimeGiven) {
-  for (DWORD milliseconds : {0u, 1u, 30u, 1500u}) {
-    auto start = std::chrono::steady_clock::now();
-    Sleep(milliseconds);
-    auto slept = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(slept, std::chrono::milliseconds(milliseconds)) << milliseconds;
-  }
 }
 
 }  // namespace

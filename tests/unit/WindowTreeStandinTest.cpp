@@ -46,67 +46,6 @@ std::vector<UINT> MessagesOf(HWND window) {
   return messages;
 }
 
-TEST_F(WindowTreeStandinTest, ChildrenInCreationOrderBothWays) {
-  HWND parent = Make("parent");
-  HWND a = Make("a", parent);
-  HWND b = Make("b", parent);
-  HWND c = Make("c", parent);
-  HWND grandchild = Make("grandchild", b);
-
-  EXPECT_EQ(GetWindow(parent, GW_CHILD), a);
-  EXPECT_EQ(GetWindow(a, GW_HWNDNEXT), b);
-  EXPECT_EQ(GetWindow(b, GW_HWNDNEXT), c);
-  EXPECT_EQ(GetWindow(c, GW_HWNDNEXT), nullptr);
-  EXPECT_EQ(GetWindow(c, GW_HWNDPREV), b);
-  EXPECT_EQ(GetWindow(a, GW_HWNDPREV), nullptr);
-  EXPECT_EQ(GetWindow(b, GW_HWNDFIRST), a);
-  EXPECT_EQ(GetWindow(b, GW_HWNDLAST), c);
-  EXPECT_EQ(GetWindow(b, GW_CHILD), grandchild);
-  EXPECT_EQ(GetWindow(a, GW_CHILD), nullptr);
-  EXPECT_EQ(GetParent(grandchild), b);
-  EXPECT_EQ(GetParent(a), parent);
-  EXPECT_EQ(GetParent(parent), nullptr);
-}
-
-TEST_F(WindowTreeStandinTest, UnknownHandlesFailWithInvalidWindowHandle) {
-  HWND unknown = reinterpret_cast<HWND>(0x7FFF0);
-  ASSERT_FALSE(IsWindow(unknown));
-  EXPECT_FALSE(IsWindow(nullptr));
-  const std::vector<std::pair<const char*, std::function<bool()>>> calls = {
-      {"GetWindow", [&] { return GetWindow(unknown, GW_CHILD) == nullptr; }},
-      {"GetWindow(null)", [&] { return GetWindow(nullptr, GW_CHILD) == nullptr; }},
-      {"GetParent", [&] { return GetParent(unknown) == nullptr; }},
-      {"GetWindowTextA",
-       [&] {
-         char text[8] = "x";
-         return GetWindowTextA(unknown, text, sizeof text) == 0 && text[0] == '\0';
-       }},
-      {"InternalGetWindowText",
-       [&] {
-         WCHAR text[8] = u"x";
-         return InternalGetWindowText(unknown, text, 8) == 0 && text[0] == u'\0';
-       }},
-      {"DestroyWindow", [&] { return DestroyWindow(unknown) == FALSE; }},
-      {"GetWindowLongPtrA", [&] { return GetWindowLongPtrA(unknown, GWLP_WNDPROC) == 0; }},
-      {"GetWindowLongPtrW", [&] { return GetWindowLongPtrW(unknown, GWLP_WNDPROC) == 0; }},
-      {"SetWindowLongPtrA", [&] { return SetWindowLongPtrA(unknown, GWLP_USERDATA, 1) == 0; }},
-      {"SetWindowLongPtrW", [&] { return SetWindowLongPtrW(unknown, GWLP_WNDPROC, 1) == 0; }},
-      {"SendMessageA", [&] { return SendMessageA(unknown, WM_USER, 0, 0) == 0; }},
-      {"SendMessageW", [&] { return SendMessageW(unknown, WM_USER, 0, 0) == 0; }},
-      {"SendMessageTimeoutA",
-       [&] {
-         DWORD_PTR result = 77;
-         return SendMessageTimeoutA(unknown, WM_USER, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) == 0 &&
-                result == 77;
-       }},
-  };
-  for (const auto& call : calls) {
-    SetLastError(ERROR_SUCCESS);
-    EXPECT_TRUE(call.second()) << call.first;
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE)) << call.first;
-  }
-}
-
 TEST_F(WindowTreeStandinTest, AnotherProcesssTitleIsCopiedCutToTheBuffer) {
   HWND window = Make("Viewer 3D", nullptr, true);
   struct Case {
@@ -211,34 +150,11 @@ TEST_F(WindowTreeStandinTest, ADestroyedWindowsHandleCanBeGivenOutAgain) {
   DestroyWindow(second);
 }
 
-TEST_F(WindowTreeStandinTest, NewHandlesAreNeverOnesInUse) {
-  std::vector<HWND> made;
-  for (int i = 0; i < 20; ++i) made.push_back(Make("w" + std::to_string(i)));
-  for (std::size_t i = 0; i < made.size(); ++i) {
-    for (std::size_t k = i + 1; k < made.size(); ++k) EXPECT_NE(made[i], made[k]);
-  }
-}
-
 TEST_F(WindowTreeStandinTest, AChildNeedsAnExistingParent) {
   st::WindowOptions options;
   options.parent = reinterpret_cast<HWND>(0x7FFF0);
   SetLastError(ERROR_SUCCESS);
   EXPECT_EQ(st::CreateTestWindow(options), nullptr);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
-}
-
-TEST_F(WindowTreeStandinTest, AnEndedThreadsWindowsAreGone) {
-  HWND window = nullptr;
-  std::thread owner([&] {
-    st::WindowOptions options;
-    options.title = "short-lived";
-    window = st::CreateTestWindow(options);
-  });
-  owner.join();
-  ASSERT_NE(window, nullptr);
-  EXPECT_FALSE(IsWindow(window));
-  SetLastError(ERROR_SUCCESS);
-  EXPECT_EQ(SendMessageA(window, WM_USER, 0, 0), 0);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
 }
 

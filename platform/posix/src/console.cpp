@@ -25,8 +25,8 @@ extern "C" BOOL WINAPI FreeConsole(void) {
   return TRUE;
 }
 
-namespace standin::testing {
+namespace standin {
 
-void SetHasConsole(bool present) { hasConsole = present; }
+void SetConsolePresent(bool present) { hasConsole = present; }
 
-}  // namespace standin::testing
+}  // namespace standin

@@ -1,14 +1,9 @@
-// SetConsoleCtrlHandler's handler chain, and the test API that delivers
-// events to it.
+// SetConsoleCtrlHandler's handler chain.
 #include <algorithm>
-#include <condition_variable>
-#include <memory>
 #include <mutex>
 #include <vector>
 
 #include "console_events.h"
-#include "standin_state.h"
-#include "thread_start.h"
 
 namespace {
 
@@ -24,23 +19,22 @@ HandlerChain& Chain() {
   return *chain;
 }
 
+}  // namespace
+
+namespace standin {
+
 std::vector<PHANDLER_ROUTINE> HandlersLastFirst() {
   HandlerChain& chain = Chain();
   std::lock_guard<std::mutex> lock(chain.mutex);
   return {chain.handlers.rbegin(), chain.handlers.rend()};
 }
 
-// One delivered event's result, handed from its thread to the caller.
-struct DeliveredEvent {
-  std::mutex mutex;
-  std::condition_variable done;
-  bool finished = false;
-  BOOL handled = FALSE;
-};
-
-}  // namespace
-
-namespace standin {
+void ClearConsoleHandlers() {
+  HandlerChain& chain = Chain();
+  std::lock_guard<std::mutex> lock(chain.mutex);
+  chain.handlers.clear();
+  chain.ignoreCtrlC = false;
+}
 
 BOOL RunConsoleHandlers(DWORD event) {
   // Handlers run unlocked: they may add or remove handlers themselves.
@@ -81,36 +75,3 @@ extern "C" BOOL WINAPI SetConsoleCtrlHandler(PHANDLER_ROUTINE HandlerRoutine, BO
   chain.handlers.erase(std::next(found).base());
   return TRUE;
 }
-
-namespace standin::testing {
-
-// Unlike a signal's event, an unhandled event delivered here takes no
-// default action: the caller learns of it from the FALSE result instead.
-BOOL DeliverConsoleEvent(DWORD event) {
-  auto delivered = std::make_shared<DeliveredEvent>();
-  int error = StartDetachedThread(kDefaultStackReserve, [delivered, event] {
-    BOOL handled = RunConsoleHandlers(event);
-    std::lock_guard<std::mutex> lock(delivered->mutex);
-    delivered->handled = handled;
-    delivered->finished = true;
-    delivered->done.notify_all();
-  });
-  if (error != 0) return FALSE;
-  std::unique_lock<std::mutex> lock(delivered->mutex);
-  delivered->done.wait(lock, [&] { return delivered->finished; });
-  return delivered->handled;
-}
-
-std::vector<PHANDLER_ROUTINE> ConsoleCtrlHandlers() { return HandlersLastFirst(); }
-
-void ResetConsole() {
-  {
-    HandlerChain& chain = Chain();
-    std::lock_guard<std::mutex> lock(chain.mutex);
-    chain.handlers.clear();
-    chain.ignoreCtrlC = false;
-  }
-  SetHasConsole(true);
-}
-
-}  // namespace standin::testing

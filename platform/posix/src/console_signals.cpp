@@ -281,21 +281,18 @@ bool InstallConsoleSignals() {
   return true;
 }
 
-namespace testing {
-
-bool WaitForConsoleEventsIdle(DWORD milliseconds) {
+bool WaitForSignalEventsRun(DWORD milliseconds) {
   Dispatcher& dispatcher = TheDispatcher();
   std::unique_lock<std::mutex> lock(dispatcher.eventsMutex);
   return dispatcher.eventsIdle.wait_for(lock, std::chrono::milliseconds(milliseconds),
                                         NothingPending);
 }
 
-bool ConsoleSignalPipeNonBlocking() {
+bool SignalPipeNonBlocking() {
   int fd = wakeUpFd.load();
   if (fd < 0) return false;
   int flags = fcntl(fd, F_GETFL);
   return flags >= 0 && (flags & O_NONBLOCK) != 0;
 }
 
-}  // namespace testing
 }  // namespace standin

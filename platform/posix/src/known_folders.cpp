@@ -8,20 +8,16 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <optional>
 #include <string>
 
 #include "standin_state.h"
+#include "support_hooks.h"
 
 extern "C" const KNOWNFOLDERID FOLDERID_LocalAppDataLow = {
     0xA520A1A4, 0x1780, 0x4FF6, {0xBD, 0x18, 0x16, 0x73, 0x43, 0xC5, 0xAF, 0x16}};
 
 namespace {
-
-std::mutex folderMutex;
-std::optional<std::string> configuredRoot;
-HRESULT scriptedFailure = S_OK;
 
 bool SameId(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
 
@@ -45,12 +41,9 @@ extern "C" HRESULT WINAPI SHGetKnownFolderPath(REFKNOWNFOLDERID rfid, DWORD dwFl
   (void)hToken;
   if (ppszPath == nullptr) return E_INVALIDARG;
   *ppszPath = nullptr;
-  std::string root;
-  {
-    std::lock_guard<std::mutex> lock(folderMutex);
-    if (scriptedFailure != S_OK) return scriptedFailure;
-    root = configuredRoot ? *configuredRoot : standin::testing::DefaultLocalAppDataLow();
-  }
+  standin::support::KnownFolderAnswer answer = standin::support::ScriptedLocalAppDataLow();
+  if (answer.failure != S_OK) return answer.failure;
+  std::string root = answer.root ? *answer.root : standin::DefaultLocalAppDataLowRoot();
   if (!SameId(rfid, FOLDERID_LocalAppDataLow)) return E_INVALIDARG;
   if (root.empty() || !MakeDirectories(root)) return HresultFromWin32(ERROR_PATH_NOT_FOUND);
 
@@ -64,29 +57,12 @@ extern "C" HRESULT WINAPI SHGetKnownFolderPath(REFKNOWNFOLDERID rfid, DWORD dwFl
 
 extern "C" void WINAPI CoTaskMemFree(LPVOID pv) { std::free(pv); }
 
-namespace standin::testing {
+namespace standin {
 
-std::string DefaultLocalAppDataLow() {
+std::string DefaultLocalAppDataLowRoot() {
   const char* home = std::getenv("HOME");
   if (home == nullptr || *home == '\0') return {};
   return std::string(home) + "/.local/share/LocalLow";
 }
 
-void SetLocalAppDataLow(const std::string& root) {
-  std::lock_guard<std::mutex> lock(folderMutex);
-  configuredRoot = root;
-  scriptedFailure = S_OK;
-}
-
-void FailKnownFolder(HRESULT result) {
-  std::lock_guard<std::mutex> lock(folderMutex);
-  scriptedFailure = result;
-}
-
-void ResetKnownFolders() {
-  std::lock_guard<std::mutex> lock(folderMutex);
-  configuredRoot.reset();
-  scriptedFailure = S_OK;
-}
-
-}  // namespace standin::testing
+}  // namespace standin

@@ -2,6 +2,7 @@
 // running process. The wide form is the path's bytes read as UTF-8, the
 // host's ANSI code page, malformed bytes becoming U+FFFD.
 #include "standin_state.h"
+#include "support_hooks.h"
 
 #include <unistd.h>
 
@@ -13,8 +14,6 @@
 namespace {
 
 std::mutex moduleMutex;
-std::optional<std::string> overriddenPath;
-DWORD moduleFailure = ERROR_SUCCESS;
 std::string dllDirectory;
 
 std::string RunningExecutable() {
@@ -32,15 +31,12 @@ std::string RunningExecutable() {
 
 // The executable's path, or empty after setting the last error.
 std::string ModulePath(HMODULE hModule) {
-  std::string path;
-  {
-    std::lock_guard<std::mutex> lock(moduleMutex);
-    if (hModule != nullptr || moduleFailure != ERROR_SUCCESS) {
-      SetLastError(hModule != nullptr ? ERROR_MOD_NOT_FOUND : moduleFailure);
-      return {};
-    }
-    path = overriddenPath ? *overriddenPath : RunningExecutable();
+  standin::support::ModulePathAnswer answer = standin::support::ScriptedModulePath();
+  if (hModule != nullptr || answer.error != ERROR_SUCCESS) {
+    SetLastError(hModule != nullptr ? ERROR_MOD_NOT_FOUND : answer.error);
+    return {};
   }
+  std::string path = answer.path ? *answer.path : RunningExecutable();
   if (path.empty()) SetLastError(ERROR_FILE_NOT_FOUND);
   return path;
 }
@@ -91,20 +87,4 @@ std::string CurrentDllDirectory() {
   return dllDirectory;
 }
 
-namespace testing {
-
-void OverrideModuleFileName(std::optional<std::string> path) {
-  std::lock_guard<std::mutex> lock(moduleMutex);
-  overriddenPath = std::move(path);
-  moduleFailure = ERROR_SUCCESS;
-}
-
-void FailModuleFileName(DWORD error) {
-  std::lock_guard<std::mutex> lock(moduleMutex);
-  moduleFailure = error;
-}
-
-std::string DllDirectory() { return CurrentDllDirectory(); }
-
-}  // namespace testing
 }  // namespace standin

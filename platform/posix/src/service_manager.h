@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -18,14 +19,14 @@ namespace standin::scm {
 using standin::testing::ServiceManagerCall;
 using standin::testing::ServiceRegistration;
 
-// ---- environment (service_manager_script.cpp)
+// ---- environment (testing/src/service_manager_script.cpp)
 
 // Reads STANDIN_SCM_SCRIPT, STANDIN_SCM_RECORD and STANDIN_SCM_DATABASE the
 // first time any manager function runs; a script it cannot read ends the
 // process with a message. Every entry point calls it first.
 void ReadEnvironmentOnce();
 
-// ---- record file and call log (service_manager_calls.cpp)
+// ---- record file and call log (testing/src/service_manager_calls.cpp)
 
 // Appends one line to the record file, when there is one.
 void Record(const std::string& line);
@@ -43,7 +44,7 @@ std::string HandleText(const void* handle);
 void LogCall(const ServiceManagerCall& call, std::initializer_list<const char*> fields);
 void ClearCalls();
 
-// ---- answers scripted by tests (service_manager_answers.cpp)
+// ---- answers scripted by tests (testing/src/service_manager_answers.cpp)
 
 // Counts one call of the function; the error it must fail with, or 0.
 DWORD ScriptedFailure(const std::string& function);
@@ -61,11 +62,14 @@ void ClearAnswers();
 
 // ---- the service database (service_manager_database.cpp)
 
+// Registrations by their NameKey.
+using Services = std::map<std::string, ServiceRegistration>;
+
 // Runs work on the database under its lock: the file's contents when the
 // database lives in a file (written back afterwards when work returns
 // true, for a change), the in-memory one otherwise. ERROR_ACCESS_DENIED
 // when the file cannot be read or written, ERROR_SUCCESS otherwise.
-DWORD WithDatabase(const std::function<bool(std::map<std::string, ServiceRegistration>&)>& work);
+DWORD WithDatabase(const std::function<bool(Services&)>& work);
 // Where the database lives from now on; none: in memory. Either way it
 // starts from what is there (an empty memory when switched to memory).
 void UseDatabaseFile(std::optional<std::string> path);
@@ -86,6 +90,8 @@ std::optional<HandleEntry> FindHandle(SC_HANDLE handle, HandleKind kind);
 // Any open handle.
 std::optional<HandleEntry> FindAnyHandle(SC_HANDLE handle);
 bool CloseHandleEntry(SC_HANDLE handle);
+// How many handles are open.
+std::size_t OpenHandleCount();
 void CloseAllHandles();
 
 // ---- dispatch (service_manager_dispatch.cpp)
@@ -97,6 +103,9 @@ void CloseAllHandles();
 DWORD StatusReportError(SERVICE_STATUS_HANDLE handle, DWORD state);
 // And tells after a report it took.
 void StatusReported(SERVICE_STATUS_HANDLE handle, const SERVICE_STATUS& status);
+// The script of the next dispatch, and what the last one did.
+void SetDispatchScript(const standin::testing::DispatchScript& script);
+standin::testing::DispatchOutcome LastDispatchOutcome();
 void ResetDispatch();
 
 }  // namespace standin::scm

@@ -229,31 +229,3 @@ void UseDatabaseFile(std::optional<std::string> path) {
 }
 
 }  // namespace standin::scm
-
-namespace standin::testing {
-
-std::optional<ServiceRegistration> FindServiceRegistration(const std::string& name) {
-  scm::ReadEnvironmentOnce();
-  std::optional<ServiceRegistration> found;
-  scm::WithDatabase([&](scm::Services& services) {
-    auto entry = services.find(scm::NameKey(name));
-    if (entry != services.end()) found = entry->second;
-    return false;
-  });
-  return found;
-}
-
-void AddServiceRegistration(const ServiceRegistration& registration) {
-  scm::ReadEnvironmentOnce();
-  scm::WithDatabase([&](scm::Services& services) {
-    services[scm::NameKey(registration.name)] = registration;
-    return true;
-  });
-}
-
-void UseServiceDatabaseFile(std::optional<std::string> path) {
-  scm::ReadEnvironmentOnce();
-  scm::UseDatabaseFile(std::move(path));
-}
-
-}  // namespace standin::testing

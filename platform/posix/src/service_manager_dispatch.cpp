@@ -295,6 +295,18 @@ void StatusReported(SERVICE_STATUS_HANDLE handle, const SERVICE_STATUS& status) 
   d->changed.notify_all();
 }
 
+void SetDispatchScript(const standin::testing::DispatchScript& script) {
+  Dispatcher& dispatcher = TheDispatcher();
+  std::lock_guard<std::mutex> lock(dispatcher.mutex);
+  dispatcher.script = script;
+}
+
+DispatchOutcome LastDispatchOutcome() {
+  Dispatcher& dispatcher = TheDispatcher();
+  std::lock_guard<std::mutex> lock(dispatcher.mutex);
+  return dispatcher.last;
+}
+
 void ResetDispatch() {
   Dispatcher& dispatcher = TheDispatcher();
   std::lock_guard<std::mutex> lock(dispatcher.mutex);
@@ -304,20 +316,3 @@ void ResetDispatch() {
 }
 
 }  // namespace standin::scm
-
-namespace standin::testing {
-
-void ScriptDispatch(const DispatchScript& script) {
-  scm::ReadEnvironmentOnce();
-  Dispatcher& dispatcher = TheDispatcher();
-  std::lock_guard<std::mutex> lock(dispatcher.mutex);
-  dispatcher.script = script;
-}
-
-DispatchOutcome LastDispatch() {
-  Dispatcher& dispatcher = TheDispatcher();
-  std::lock_guard<std::mutex> lock(dispatcher.mutex);
-  return dispatcher.last;
-}
-
-}  // namespace standin::testing

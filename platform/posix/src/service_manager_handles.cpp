@@ -52,6 +52,12 @@ bool CloseHandleEntry(SC_HANDLE handle) {
   return handles.open.erase(Key(handle)) != 0;
 }
 
+std::size_t OpenHandleCount() {
+  Handles& handles = TheHandles();
+  std::lock_guard<std::mutex> lock(handles.mutex);
+  return handles.open.size();
+}
+
 void CloseAllHandles() {
   Handles& handles = TheHandles();
   std::lock_guard<std::mutex> lock(handles.mutex);
@@ -59,13 +65,3 @@ void CloseAllHandles() {
 }
 
 }  // namespace standin::scm
-
-namespace standin::testing {
-
-std::size_t OpenServiceManagerHandles() {
-  scm::Handles& handles = scm::TheHandles();
-  std::lock_guard<std::mutex> lock(handles.mutex);
-  return handles.open.size();
-}
-
-}  // namespace standin::testing

@@ -3,6 +3,8 @@
 // is logged with its arguments; a scripted failure answers before anything
 // else is looked at. A deleted service leaves the database at once; its
 // open handles then answer ERROR_SERVICE_MARKED_FOR_DELETE until closed.
+// Values the product never passes (another machine or database, another
+// service type, start type or error control, a tag) are taken as given.
 #include <cstring>
 
 #include "service_manager.h"
@@ -12,7 +14,6 @@ namespace {
 using namespace standin::scm;
 using Services = std::map<std::string, ServiceRegistration>;
 
-constexpr DWORD kShareProcess = 0x00000020;
 constexpr DWORD kLongestName = 256;
 
 std::optional<std::string> Text(LPCSTR text) {
@@ -27,13 +28,6 @@ std::optional<std::string> ListBytes(LPCSTR list) {
   while (!(list[end] == '\0' && list[end + 1] == '\0')) ++end;
   return std::string(list, end + 2);
 }
-
-bool ValidServiceType(DWORD type) {
-  return type == SERVICE_WIN32_OWN_PROCESS || type == kShareProcess;
-}
-// Boot and system start are for drivers only.
-bool ValidStartType(DWORD type) { return type >= SERVICE_AUTO_START && type <= SERVICE_DISABLED; }
-bool ValidErrorControl(DWORD control) { return control <= 3; }
 
 DWORD CheckServiceName(LPCSTR name) {
   if (name == nullptr) return ERROR_INVALID_PARAMETER;
@@ -79,14 +73,6 @@ extern "C" SC_HANDLE WINAPI OpenSCManagerA(LPCSTR lpMachineName, LPCSTR lpDataba
   const auto fields = {"machine", "database", "access"};
 
   DWORD error = ScriptedFailure(call.function);
-  // The stand-in knows the local machine and its active database only.
-  if (error == ERROR_SUCCESS && lpMachineName != nullptr && *lpMachineName != '\0') {
-    error = ERROR_INVALID_NAME;
-  }
-  if (error == ERROR_SUCCESS && lpDatabaseName != nullptr &&
-      std::strcmp(lpDatabaseName, "ServicesActive") != 0) {
-    error = ERROR_DATABASE_DOES_NOT_EXIST;
-  }
   if (error != ERROR_SUCCESS) return Fail<SC_HANDLE>(call, error, fields, nullptr);
 
   call.succeeded = true;
@@ -131,13 +117,7 @@ extern "C" SC_HANDLE WINAPI CreateServiceA(SC_HANDLE hSCManager, LPCSTR lpServic
   }
   error = CheckServiceName(lpServiceName);
   bool noImage = lpBinaryPathName == nullptr || *lpBinaryPathName == '\0';
-  bool tagWithoutGroup =
-      lpdwTagId != nullptr && (lpLoadOrderGroup == nullptr || *lpLoadOrderGroup == '\0');
-  if (error == ERROR_SUCCESS &&
-      (noImage || !ValidServiceType(dwServiceType) || !ValidStartType(dwStartType) ||
-       !ValidErrorControl(dwErrorControl) || tagWithoutGroup)) {
-    error = ERROR_INVALID_PARAMETER;
-  }
+  if (error == ERROR_SUCCESS && noImage) error = ERROR_INVALID_PARAMETER;
   if (error != ERROR_SUCCESS) return Fail<SC_HANDLE>(call, error, fields, nullptr);
 
   ServiceRegistration registration;
@@ -239,12 +219,7 @@ extern "C" BOOL WINAPI ChangeServiceConfigA(SC_HANDLE hService, DWORD dwServiceT
   if ((service->access & standin::testing::kServiceChangeConfig) == 0) {
     return Fail<BOOL>(call, ERROR_ACCESS_DENIED, fields, FALSE);
   }
-  bool tagWithoutGroup =
-      lpdwTagId != nullptr && (lpLoadOrderGroup == nullptr || *lpLoadOrderGroup == '\0');
-  if ((dwServiceType != SERVICE_NO_CHANGE && !ValidServiceType(dwServiceType)) ||
-      (dwStartType != SERVICE_NO_CHANGE && !ValidStartType(dwStartType)) ||
-      (dwErrorControl != SERVICE_NO_CHANGE && !ValidErrorControl(dwErrorControl)) ||
-      (lpBinaryPathName != nullptr && *lpBinaryPathName == '\0') || tagWithoutGroup) {
+  if (lpBinaryPathName != nullptr && *lpBinaryPathName == '\0') {
     return Fail<BOOL>(call, ERROR_INVALID_PARAMETER, fields, FALSE);
   }
 

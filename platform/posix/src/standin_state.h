@@ -6,8 +6,6 @@
 
 #include <string>
 
-#include "standin_testing.h"
-
 namespace standin {
 
 // The directory SetDllDirectoryA last set: searched for libraries by name.
@@ -20,6 +18,13 @@ std::u16string WideFromHostText(const std::string& theText);
 // Whether tests have shortened Sleep and the timed waits of
 // WaitForSingleObject (SetSleepsShortened).
 bool SleepsShortened();
+
+// The default root of FOLDERID_LocalAppDataLow: $HOME/.local/share/LocalLow,
+// empty without a home.
+std::string DefaultLocalAppDataLowRoot();
+
+// Whether the process has a console (AllocConsole, FreeConsole).
+void SetConsolePresent(bool present);
 
 // Maps a POSIX errno value to the Win32 error code the system would report.
 DWORD Win32ErrorFromErrno(int error);

@@ -3,7 +3,7 @@
 // windows while it waits (unless SMTO_BLOCK).
 #include <algorithm>
 
-#include "windows_records.h"
+#include "support_hooks.h"
 #include "windows_state.h"
 #include "windows_translation.h"
 
@@ -133,7 +133,7 @@ using standin::windows::SendOutcome;
 
 extern "C" LRESULT WINAPI SendMessageTimeoutA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam,
                                               UINT fuFlags, UINT uTimeout, PDWORD_PTR lpdwResult) {
-  standin::windows::RecordSendCall(
+  standin::support::SendCalled(
       {hWnd, Msg, wParam, lParam, true, fuFlags, uTimeout, lpdwResult != nullptr});
   SendOutcome outcome = Deliver(hWnd, Msg, wParam, lParam, fuFlags, uTimeout);
   if (!outcome.delivered) {
@@ -147,7 +147,7 @@ extern "C" LRESULT WINAPI SendMessageTimeoutA(HWND hWnd, UINT Msg, WPARAM wParam
 namespace {
 
 LRESULT Send(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, bool unicode) {
-  standin::windows::RecordSendCall({hWnd, Msg, wParam, lParam, false, 0, 0, true, unicode});
+  standin::support::SendCalled({hWnd, Msg, wParam, lParam, false, 0, 0, true, unicode});
   SendOutcome outcome = Deliver(hWnd, Msg, wParam, lParam, SMTO_NORMAL, std::nullopt, unicode);
   if (!outcome.delivered) {
     SetLastError(outcome.error);
@@ -165,42 +165,3 @@ extern "C" LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARA
 extern "C" LRESULT WINAPI SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   return Send(hWnd, Msg, wParam, lParam, true);
 }
-
-namespace standin::testing {
-
-using windows::Clock;
-using windows::CurrentQueue;
-using windows::TheWindowSystem;
-using windows::ThreadQueue;
-
-int PumpMessages() {
-  std::shared_ptr<ThreadQueue> self = CurrentQueue();
-  std::unique_lock<std::mutex> lock(TheWindowSystem().mutex);
-  int count = 0;
-  while (!self->sent.empty()) {
-    windows::RunOneSent(lock, *self);
-    ++count;
-  }
-  self->lastCheck = Clock::now();
-  return count;
-}
-
-bool WaitAndPumpMessage(DWORD timeoutMs) {
-  std::shared_ptr<ThreadQueue> self = CurrentQueue();
-  std::unique_lock<std::mutex> lock(TheWindowSystem().mutex);
-  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  self->waitingForInput = true;
-  bool arrived = self->wake.wait_until(lock, deadline, [&] { return !self->sent.empty(); });
-  self->waitingForInput = false;
-  self->lastCheck = Clock::now();
-  if (!arrived) return false;
-  windows::RunOneSent(lock, *self);
-  return true;
-}
-
-void SetHungThreshold(DWORD milliseconds) {
-  std::lock_guard<std::mutex> lock(TheWindowSystem().mutex);
-  TheWindowSystem().hungThreshold = std::chrono::milliseconds(milliseconds);
-}
-
-}  // namespace standin::testing

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "standin_testing.h"
+#include "support_hooks.h"
 #include "windows_state.h"
 #include "windows_translation.h"
 
@@ -22,21 +22,6 @@ using standin::windows::Procedure;
 using standin::windows::TheWindowSystem;
 using standin::windows::Window;
 using standin::windows::WindowSystem;
-
-std::mutex hooksMutex;
-std::map<HWND, std::function<void()>> beforeProcedureChange;
-
-void RunHook(HWND window) {
-  std::function<void()> action;
-  {
-    std::lock_guard<std::mutex> lock(hooksMutex);
-    auto it = beforeProcedureChange.find(window);
-    if (it == beforeProcedureChange.end()) return;
-    action = std::move(it->second);
-    beforeProcedureChange.erase(it);
-  }
-  action();
-}
 
 // Handles lie where no code of a process can: above the user address space.
 constexpr std::uintptr_t kFirstHandle = 0xFFFF'F000'0000'0000u;
@@ -99,7 +84,7 @@ LONG_PTR GetWindowLongPtrIn(HWND hWnd, int nIndex, bool unicode) {
 }
 
 LONG_PTR SetWindowLongPtrIn(HWND hWnd, int nIndex, LONG_PTR dwNewLong, bool unicode) {
-  if (nIndex == GWLP_WNDPROC) RunHook(hWnd);
+  if (nIndex == GWLP_WNDPROC) standin::support::ProcedureChangeComing(hWnd);
   WindowSystem& system = TheWindowSystem();
   std::lock_guard<std::mutex> lock(system.mutex);
   Window* window = system.Find(hWnd);
@@ -205,12 +190,3 @@ extern "C" LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPA
   buffer[n] = u'\0';
   return static_cast<LRESULT>(n);
 }
-
-namespace standin::testing {
-
-void BeforeNextProcedureChange(HWND window, std::function<void()> action) {
-  std::lock_guard<std::mutex> lock(hooksMutex);
-  beforeProcedureChange[window] = std::move(action);
-}
-
-}  // namespace standin::testing

@@ -1,9 +1,8 @@
-// Windows in their tree: creation (test API), relations, titles and
-// destruction.
+// Windows in their tree: relations, titles and destruction. Windows are
+// made by the test support (testing/src/test_windows.cpp).
 #include <algorithm>
 #include <cstring>
 
-#include "standin_testing.h"
 #include "windows_state.h"
 #include "windows_translation.h"
 
@@ -14,15 +13,6 @@ using standin::windows::Deliver;
 using standin::windows::TheWindowSystem;
 using standin::windows::Window;
 using standin::windows::WindowSystem;
-
-std::uintptr_t Key(HWND handle) { return reinterpret_cast<std::uintptr_t>(handle); }
-
-HWND NewHandle(WindowSystem& system) {
-  while (system.windows.count(system.nextHandle) != 0) system.nextHandle += 0x10;
-  HWND handle = reinterpret_cast<HWND>(system.nextHandle);
-  system.nextHandle += 0x10;
-  return handle;
-}
 
 HWND Sibling(WindowSystem& system, const Window& window, UINT relation) {
   const std::vector<HWND>& siblings = system.Siblings(window);
@@ -63,35 +53,6 @@ void DestroyTree(HWND handle) {
 }
 
 }  // namespace
-
-namespace standin::testing {
-
-HWND CreateTestWindow(const WindowOptions& options) {
-  std::shared_ptr<windows::ThreadQueue> self = CurrentQueue();
-  WindowSystem& system = TheWindowSystem();
-  std::lock_guard<std::mutex> lock(system.mutex);
-  if (options.parent != nullptr && system.Find(options.parent) == nullptr) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return nullptr;
-  }
-  if (options.handle != nullptr && system.Find(options.handle) != nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  HWND handle = options.handle != nullptr ? options.handle : NewHandle(system);
-  Window& window = system.windows[Key(handle)];
-  window.handle = handle;
-  window.title = options.title;
-  window.parent = options.parent;
-  WNDPROC standard = options.unicode ? DefWindowProcW : DefWindowProcA;
-  window.procedure = {options.procedure != nullptr ? options.procedure : standard, options.unicode};
-  window.otherProcess = options.otherProcess;
-  window.owner = self;
-  system.Siblings(window).push_back(handle);
-  return handle;
-}
-
-}  // namespace standin::testing
 
 extern "C" HWND WINAPI GetWindow(HWND hWnd, UINT uCmd) {
   WindowSystem& system = TheWindowSystem();

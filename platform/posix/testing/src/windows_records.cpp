@@ -3,7 +3,7 @@
 #include <mutex>
 #include <optional>
 
-#include "windows_records.h"
+#include "support_hooks.h"
 #include "windows_state.h"
 
 namespace {
@@ -18,14 +18,14 @@ std::vector<SendCall> sendCalls;
 
 }  // namespace
 
-namespace standin::windows {
+namespace standin::support {
 
-void RecordSendCall(const SendCall& call) {
+void SendCalled(const SendCall& call) {
   std::lock_guard<std::mutex> lock(recordsMutex);
   sendCalls.push_back(call);
 }
 
-}  // namespace standin::windows
+}  // namespace standin::support
 
 namespace standin::testing {
 
