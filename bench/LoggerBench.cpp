@@ -3,17 +3,20 @@
 //
 //   BM_LoggerLine: one INFO line of five pieces, as the service writes
 //     "Service "<name>" (<display name>) is started.": time stamp, label,
-//     pieces, line end, written whole and flushed.
-//   BM_RawLine: the same bytes, made once, through a std::ofstream opened
-//     as the Logger opens its own: write and flush per line.
-//   BM_RawWriteCall: the same bytes through write(2) on a file opened for
-//     appending, the least a flushed line can cost.
-//   BM_LoggerAgainstRaw: the first two in turn, a block of lines each, the
-//     order swapped every iteration, each block timed on the thread's CPU
-//     clock. The load of a shared machine changes far more from one
-//     repetition to the next than between two blocks, so the ratio of the
-//     two (counter raw_over_logger: lines per second of the Logger over
-//     those of the raw writes) holds still where the separate figures do not.
+//     pieces, line end, written whole with one write.
+//   BM_RawWriteCall: the same bytes, made once, through write(2) on a file
+//     opened as the Logger's file is opened on this platform (read and
+//     append, O_APPEND): the least a line can cost. The Logger flushes
+//     nothing beyond its write, so neither does this.
+//   BM_RawLine: for scale, the same bytes through a std::ofstream opened
+//     for appending, written and flushed per line.
+//   BM_LoggerAgainstRaw: the Logger and the bare write(2) in turn, a block
+//     of lines each, the order swapped every iteration, each block timed on
+//     the thread's CPU clock. The load of a shared machine changes far more
+//     from one repetition to the next than between two blocks, so the ratio
+//     of the two (counter raw_over_logger: lines per second of the Logger
+//     over those of the bare writes) holds still where the separate figures
+//     do not.
 //
 // The files go to the folder BENCH_WORK_DIR names (the current one when it
 // is not set); each run starts its file afresh and checks afterwards that
@@ -73,6 +76,16 @@ void CheckFile(benchmark::State& state, const std::string& thePath) {
   state.counters["line_bytes"] = static_cast<double>(FinishedLine().size());
 }
 
+// The file opened as the stand-in opens the Logger's: read and append
+// access, created when missing, not inherited.
+int OpenAsTheLogger(const std::string& thePath) {
+  return open(thePath.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+}
+
+void WriteBareLine(int theDescriptor, const std::string& line) {
+  benchmark::DoNotOptimize(write(theDescriptor, line.data(), line.size()));
+}
+
 void WriteLoggerLine(Logger& log) {
   log.BeginLine(LOG_INFO)
       .Append("Service \"")
@@ -123,9 +136,13 @@ void BM_LoggerAgainstRaw(benchmark::State& state) {
   std::int64_t loggerNs = 0;
   std::int64_t rawNs = 0;
   bool loggerFirst = true;
+  int fd = OpenAsTheLogger(rawPath);
+  if (fd < 0) {
+    state.SkipWithError(("cannot open " + rawPath).c_str());
+    return;
+  }
   {
     Logger log(loggerPath.c_str());
-    std::ofstream out(rawPath, std::ios::out | std::ios::app);
     for (auto _ : state) {
       for (int turn = 0; turn < 2; ++turn) {
         bool logger = (turn == 0) == loggerFirst;
@@ -134,7 +151,7 @@ void BM_LoggerAgainstRaw(benchmark::State& state) {
           if (logger) {
             WriteLoggerLine(log);
           } else {
-            WriteRawLine(out, line);
+            WriteBareLine(fd, line);
           }
         }
         (logger ? loggerNs : rawNs) += ThreadCpuNs() - start;
@@ -142,6 +159,7 @@ void BM_LoggerAgainstRaw(benchmark::State& state) {
       loggerFirst = !loggerFirst;
     }
   }
+  close(fd);
   // Each file holds kBlock lines per iteration; CheckFile counts one.
   struct stat status {};
   std::uint64_t expected = static_cast<std::uint64_t>(state.iterations()) * kBlock * line.size();
@@ -163,14 +181,12 @@ BENCHMARK(BM_LoggerAgainstRaw);
 void BM_RawWriteCall(benchmark::State& state) {
   std::string path = FreshFile("raw-write-call.log");
   std::string line = FinishedLine();
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  int fd = OpenAsTheLogger(path);
   if (fd < 0) {
     state.SkipWithError(("cannot open " + path).c_str());
     return;
   }
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(write(fd, line.data(), line.size()));
-  }
+  for (auto _ : state) WriteBareLine(fd, line);
   close(fd);
   CheckFile(state, path);
 }

@@ -16,23 +16,68 @@ constexpr std::size_t kLineEndLength = std::char_traits<char>::length(platform::
 
 inline bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
-// Whether any of the bytes is a control byte, looked for eight bytes at a
-// time: (w - 0x20...) & ~w & 0x80... is not zero exactly when a byte of w
-// is below 0x20, and the same test of w ^ 0x7F7F... below 0x01 finds 0x7F.
-bool HasControlByte(const unsigned char* bytes, std::size_t count) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-  std::size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes + i, sizeof word);
-    std::uint64_t deletes = word ^ (kOnes * 0x7F);
-    if ((((word - kOnes * 0x20) & ~word) | ((deletes - kOnes) & ~deletes)) & kHighBits) return true;
+// Whether any byte of the word is a control byte: (w - 0x20...) & ~w &
+// 0x80... is not zero exactly when a byte of w is below 0x20, and the same
+// test of w ^ 0x7F7F... below 0x01 finds 0x7F.
+template <typename Word>
+inline bool HasControlByte(Word word) {
+  constexpr Word kOnes = static_cast<Word>(~Word{0}) / 0xFF;
+  constexpr Word kHighBits = kOnes * 0x80;
+  Word deletes = word ^ (kOnes * 0x7F);
+  return ((((word - kOnes * 0x20) & ~word) | ((deletes - kOnes) & ~deletes)) & kHighBits) != 0;
+}
+
+template <typename Word>
+inline bool CopyWordFindingControls(char* out, const unsigned char* in) {
+  Word word;
+  std::memcpy(&word, in, sizeof word);
+  std::memcpy(out, &word, sizeof word);
+  return HasControlByte(word);
+}
+
+// Copies the bytes to out and tells whether any of them is a control byte.
+// The bytes go in words of eight, the last word overlapping the one before
+// it; fewer than eight go as two words of four that overlap, or one by one.
+// No byte before in or past its count is read.
+bool CopyFindingControls(char* out, const unsigned char* in, std::size_t count) {
+  using Eight = std::uint64_t;
+  using Four = std::uint32_t;
+  if (count >= 8) {
+    bool found = false;
+    std::size_t i = 0;
+    for (; i + 8 < count; i += 8) found |= CopyWordFindingControls<Eight>(out + i, in + i);
+    return CopyWordFindingControls<Eight>(out + count - 8, in + count - 8) || found;
   }
-  for (; i < count; ++i) {
-    if (IsControl(bytes[i])) return true;
+  if (count >= 4) {
+    bool found = CopyWordFindingControls<Four>(out, in);
+    return CopyWordFindingControls<Four>(out + count - 4, in + count - 4) || found;
   }
-  return false;
+  bool found = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    out[i] = static_cast<char>(in[i]);
+    found |= IsControl(in[i]);
+  }
+  return found;
+}
+
+// A level's label, padded so that it is copied as one block of known size.
+struct Label {
+  char text[16];
+  std::size_t length;
+};
+
+constexpr Label kDebugLabel{"  [DEBUG]  ", 11};
+constexpr Label kInfoLabel{"  [INFO]   ", 11};
+constexpr Label kErrorLabel{"  [ERROR]  ", 11};
+constexpr Label kUnknownLabel{"  [?????]  ", 11};
+
+constexpr const Label& LabelOf(int level) {
+  switch (level) {
+    case LOG_DEBUG: return kDebugLabel;
+    case LOG_INFO: return kInfoLabel;
+    case LOG_ERROR: return kErrorLabel;
+    default: return kUnknownLabel;
+  }
 }
 
 }  // namespace
@@ -60,28 +105,45 @@ struct Logger::LineState {
 
   void Clear() { length = 0; }
 
-  void Add(const char* text, std::size_t count) {
+  // Makes room for count more bytes of text.
+  void Reserve(std::size_t count) {
     std::uint64_t needed = kLineEndLength + length + count;
-    if (capacity < needed) {
-      std::uint64_t grown = capacity;
-      while (grown < needed) grown *= 2;
-      std::unique_ptr<char[]> larger(new char[grown]());
-      std::memcpy(larger.get(), buffer.get(), kLineEndLength + length);
-      buffer = std::move(larger);
-      capacity = grown;
-    }
+    if (capacity < needed) Grow(needed);
+  }
+
+  void Grow(std::uint64_t needed) {
+    std::uint64_t grown = capacity;
+    while (grown < needed) grown *= 2;
+    std::unique_ptr<char[]> larger(new char[grown]());
+    std::memcpy(larger.get(), buffer.get(), kLineEndLength + length);
+    buffer = std::move(larger);
+    capacity = grown;
+  }
+
+  void Add(const char* text, std::size_t count) {
+    Reserve(count);
     std::memcpy(Text() + length, text, count);
     length += count;
   }
 
+  // Copies a block of blockSize bytes, of which the first count are text:
+  // a copy of a size known here costs less than one of any size.
+  template <std::size_t blockSize>
+  void AddBlock(const char (&block)[blockSize], std::size_t count) {
+    Reserve(blockSize);
+    std::memcpy(Text() + length, block, blockSize);
+    length += count;
+  }
+
   // Adds the text with its control bytes escaped. Most texts have none and
-  // are copied in one piece; in the others the runs of bytes between
-  // control bytes are.
+  // are looked through while they are copied, in one pass; in the others
+  // the runs of bytes between control bytes are copied again.
   void AddEscaped(const char* text) {
     std::size_t count = std::strlen(text);
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
-    if (!HasControlByte(bytes, count)) {
-      Add(text, count);
+    Reserve(count);
+    if (!CopyFindingControls(Text() + length, bytes, count)) {
+      length += count;
       return;
     }
     std::size_t run = 0;
@@ -112,15 +174,6 @@ struct Logger::LineState {
 };
 
 namespace {
-
-constexpr const char* LabelOf(int level) {
-  switch (level) {
-    case LOG_DEBUG: return "  [DEBUG]  ";
-    case LOG_INFO: return "  [INFO]   ";
-    case LOG_ERROR: return "  [ERROR]  ";
-    default: return "  [?????]  ";
-  }
-}
 
 std::atomic<std::uint64_t> nextLoggerId{1};
 std::atomic<std::uint64_t> nextThreadSerial{1};
@@ -179,9 +232,9 @@ Logger& Logger::BeginLine(int theLevel) {
       line.stampSecond = now;
       line.stamped = true;
     }
-    line.Add(line.stamp, line.stampLength);
-    const char* label = LabelOf(theLevel);
-    line.Add(label, std::strlen(label));
+    line.AddBlock(line.stamp, line.stampLength);
+    const Label& label = LabelOf(theLevel);
+    line.AddBlock(label.text, label.length);
   }
   return *this;
 }

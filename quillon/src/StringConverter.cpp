@@ -33,19 +33,24 @@ class WideBuffer {
 
 }  // namespace
 
-// NewString from UTF-16: every byte value 0x01 to 0xFF is its own character.
-// (NewStringUTF would read the bytes as modified UTF-8 and mangle them.)
 jstring StringConverter::latin1ToJString(JNIEnv* theEnv, const char* theText,
                                          unsigned char theFlags) {
   (void)theFlags;
   if (theEnv == nullptr || theText == nullptr) return nullptr;
-  std::size_t length = std::strlen(theText);
-  if (length > static_cast<std::size_t>(INT32_MAX)) return nullptr;
-  WideBuffer chars(length);
-  for (std::size_t i = 0; i < length; ++i) {
-    chars.get()[i] = static_cast<unsigned char>(theText[i]);
+  return latin1BytesToJString(theEnv, theText, std::strlen(theText));
+}
+
+// NewString from UTF-16: every byte value is its own character. (NewStringUTF
+// would read the bytes as modified UTF-8 and mangle them.)
+jstring StringConverter::latin1BytesToJString(JNIEnv* theEnv, const char* theBytes,
+                                              std::size_t theCount) {
+  if (theEnv == nullptr || (theBytes == nullptr && theCount != 0)) return nullptr;
+  if (theCount > static_cast<std::size_t>(INT32_MAX)) return nullptr;
+  WideBuffer chars(theCount);
+  for (std::size_t i = 0; i < theCount; ++i) {
+    chars.get()[i] = static_cast<unsigned char>(theBytes[i]);
   }
-  return theEnv->NewString(chars.get(), static_cast<jsize>(length));
+  return theEnv->NewString(chars.get(), static_cast<jsize>(theCount));
 }
 
 // MB_ERR_INVALID_CHARS: a byte sequence the code page does not define fails

@@ -3,6 +3,7 @@
 // any Win32 shows are in FileConformanceTest.cpp.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <windows.h>
@@ -58,6 +59,55 @@ TEST_F(FileStandinTest, CloseHandleClosesTheDescriptorAndAFileHandleIsSignaled) 
   EXPECT_EQ(WaitForSingleObject(handle, 0), static_cast<DWORD>(WAIT_OBJECT_0));
   ASSERT_TRUE(CloseHandle(handle));
   EXPECT_EQ(DescriptorFlagsOn(path), -1) << "the descriptor is still open";
+}
+
+// Handles are looked up without a lock. A handle closed while a write
+// through it is still under way is invalid for every call after the close,
+// but its descriptor stays open until that write ends, so the write cannot
+// land in a file opened meanwhile on the same descriptor number. A write to
+// a pipe that nobody reads is held up until the pipe is read.
+TEST_F(FileStandinTest, AHandleClosedDuringAWriteKeepsItsFileUntilTheWriteEnds) {
+  std::string pipe = dir.File("held-up");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  HANDLE handle = OpenForAppending(pipe, GENERIC_READ | FILE_APPEND_DATA);
+  ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+  // Read through a second name, so that the descriptors on the first are
+  // the handle's alone.
+  std::string readerName = dir.File("held-up-reader");
+  ASSERT_EQ(::link(pipe.c_str(), readerName.c_str()), 0);
+  int reader = ::open(readerName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  int capacity = ::fcntl(reader, F_GETPIPE_SZ);
+  ASSERT_GT(capacity, 0);
+  std::string bytes(static_cast<std::size_t>(capacity) * 2, 'p');
+  DWORD written = 0;
+  BOOL wrote = FALSE;
+  std::thread writer([&] { wrote = Write(handle, bytes, written); });
+  int held = 0;
+  while (::ioctl(reader, FIONREAD, &held) == 0 && held < capacity) std::this_thread::yield();
+  ASSERT_EQ(held, capacity) << "the write was not held up";
+
+  ASSERT_TRUE(CloseHandle(handle));
+  DWORD none = 0;
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_FALSE(WriteFile(handle, "x", 1, &none, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_FALSE(CloseHandle(handle));
+  EXPECT_NE(DescriptorFlagsOn(pipe), -1) << "the descriptor closed under the write";
+
+  std::size_t read = 0;
+  std::string chunk(4096, '\0');
+  while (read < bytes.size()) {
+    ssize_t count = ::read(reader, chunk.data(), chunk.size());
+    if (count > 0) read += static_cast<std::size_t>(count);
+    if (count <= 0) std::this_thread::yield();
+  }
+  writer.join();
+  ::close(reader);
+  EXPECT_TRUE(wrote);
+  EXPECT_EQ(written, bytes.size());
+  EXPECT_EQ(read, bytes.size());
+  EXPECT_EQ(DescriptorFlagsOn(pipe), -1) << "the descriptor outlived the write";
 }
 
 TEST_F(FileStandinTest, ChildProcessesInheritOnlyHandlesMadeInheritable) {

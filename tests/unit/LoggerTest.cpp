@@ -282,6 +282,8 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"0123456\x7F" "89abcdef", "0123456\\x7F89abcdef"},
         EscapeCase{"0123456789\x1F" "abcdefgh", "0123456789\\x1Fabcdefgh"},
         EscapeCase{"0123456789abcdefgh\tij", "0123456789abcdefgh\\x09ij"},
+        // Five to seven bytes: a control byte in the last four only.
+        EscapeCase{"tail\x1B", "tail\\x1B"},
         EscapeCase{"x\r\n2024-01-01 00:00:00  [ERROR]  forged",
                    "x\\r\\n2024-01-01 00:00:00  [ERROR]  forged"},
         // Printable ASCII, backslashes included, stays as it is.

@@ -24,7 +24,9 @@ namespace standin {
 FileObject::~FileObject() { ::close(itsDescriptor); }
 
 std::shared_ptr<FileObject> FileOf(HANDLE handle) {
-  return std::dynamic_pointer_cast<FileObject>(ObjectOf(handle));
+  HandleUse use(handle);
+  if (use.File() == nullptr) return nullptr;
+  return std::shared_ptr<FileObject>(use.Reference(), use.File());
 }
 
 }  // namespace standin
@@ -111,7 +113,9 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
 // system cuts short (no room for all of it) reports the bytes it took, as
 // WriteFile reports a partial write, and nothing more is written: the rest
 // would land after whatever another writer appends meanwhile. A write that
-// takes nothing fails with the error (ERROR_DISK_FULL for ENOSPC).
+// takes nothing fails with the error (ERROR_DISK_FULL for ENOSPC). The
+// handle is looked up without a lock or a reference count, so the call
+// costs little more than its write(2), as the system call it stands for.
 extern "C" BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
                                  LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped) {
   if (lpNumberOfBytesWritten != nullptr) *lpNumberOfBytesWritten = 0;
@@ -119,7 +123,8 @@ extern "C" BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOf
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  std::shared_ptr<standin::FileObject> file = standin::FileOf(hFile);
+  standin::HandleUse use(hFile);
+  standin::FileObject* file = use.File();
   if (file == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;

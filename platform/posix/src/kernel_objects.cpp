@@ -2,64 +2,160 @@
 // multiples of four, as the system's are, and never reused, so a closed
 // handle stays invalid. While tests shorten the sleeps, a timed wait lasts
 // at most a millisecond, so code that waits in steps runs its steps at once.
+//
+// The table takes no lock: every handle value has a slot of its own, found
+// by arithmetic, in blocks that are allocated as the values reach them and
+// never freed. A slot's state word says whether its handle is open and how
+// many calls are using its object right now; a call marks its use with one
+// compare-and-swap and ends it with one subtraction. Closing the handle
+// marks the slot closed, after which no call can begin to use it, and the
+// handle's reference is dropped by whoever ends the last use: the closer
+// when there is none, otherwise the last call.
 #include "kernel_objects.h"
 
+#include "file_objects.h"
 #include "standin_state.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <new>
-#include <unordered_map>
+
+namespace standin {
+
+struct HandleSlot {
+  static constexpr std::uint32_t kClosed = 0x80000000u;
+
+  // kClosed while no open handle has the slot; the rest counts the uses.
+  std::atomic<std::uint32_t> state{kClosed};
+  // Written only while closed with no use, read only during a use.
+  KernelObject* object = nullptr;
+  FileObject* file = nullptr;
+  std::shared_ptr<KernelObject> reference;
+
+  // Whoever ends the last use of a closed slot.
+  void Release() {
+    std::shared_ptr<KernelObject> released = std::move(reference);
+    object = nullptr;
+    file = nullptr;
+  }
+};
+
+}  // namespace standin
 
 namespace {
 
-struct HandleTable {
-  std::mutex mutex;
-  std::uintptr_t next = 0x1000;
-  std::unordered_map<std::uintptr_t, std::shared_ptr<standin::KernelObject>> objects;
-};
+using standin::HandleSlot;
 
-// Never destroyed: threads may still close handles while the process exits.
-HandleTable& Table() {
-  static HandleTable* table = new HandleTable;
-  return *table;
+constexpr std::uintptr_t kFirstValue = 0x1000;
+// Block b holds kFirstBlockSlots << b slots, so 26 blocks hold the values
+// of four billion handles, and a block is only allocated once its first
+// value is handed out.
+constexpr std::uint64_t kFirstBlockSlots = 64;
+constexpr int kBlocks = 26;
+
+// Never destroyed, and constant-initialized: threads may still close
+// handles while the process exits.
+std::atomic<std::uint64_t> nextIndex{0};
+std::atomic<HandleSlot*> blocks[kBlocks] = {};
+
+int BlockOf(std::uint64_t index, std::uint64_t& offset) {
+  std::uint64_t group = index / kFirstBlockSlots + 1;
+  int block = 63 - __builtin_clzll(group);
+  offset = index - kFirstBlockSlots * ((std::uint64_t{1} << block) - 1);
+  return block;
 }
 
-std::uintptr_t Key(HANDLE handle) { return reinterpret_cast<std::uintptr_t>(handle); }
+HandleSlot* NewSlot(std::uint64_t index) {
+  std::uint64_t offset = 0;
+  int block = BlockOf(index, offset);
+  if (block >= kBlocks) return nullptr;
+  HandleSlot* slots = blocks[block].load(std::memory_order_acquire);
+  if (slots == nullptr) {
+    HandleSlot* fresh = new (std::nothrow) HandleSlot[kFirstBlockSlots << block];
+    if (fresh == nullptr) return nullptr;
+    if (blocks[block].compare_exchange_strong(slots, fresh, std::memory_order_acq_rel,
+                                              std::memory_order_acquire)) {
+      slots = fresh;
+    } else {
+      delete[] fresh;
+    }
+  }
+  return slots + offset;
+}
+
+// The slot of a handle value that was ever handed out, or null.
+HandleSlot* SlotOf(HANDLE handle) {
+  std::uintptr_t value = reinterpret_cast<std::uintptr_t>(handle);
+  if (value < kFirstValue || (value - kFirstValue) % 4 != 0) return nullptr;
+  std::uint64_t index = (value - kFirstValue) / 4;
+  std::uint64_t offset = 0;
+  int block = BlockOf(index, offset);
+  if (block >= kBlocks) return nullptr;
+  HandleSlot* slots = blocks[block].load(std::memory_order_acquire);
+  return slots != nullptr ? slots + offset : nullptr;
+}
+
+// Marks a use of the slot's object; false when its handle is not open.
+bool BeginUse(HandleSlot& slot) {
+  std::uint32_t state = slot.state.load(std::memory_order_relaxed);
+  do {
+    if ((state & HandleSlot::kClosed) != 0) return false;
+  } while (!slot.state.compare_exchange_weak(state, state + 1, std::memory_order_acquire,
+                                             std::memory_order_relaxed));
+  return true;
+}
+
+void EndUse(HandleSlot& slot) {
+  if (slot.state.fetch_sub(1, std::memory_order_acq_rel) == (HandleSlot::kClosed | 1)) {
+    slot.Release();
+  }
+}
 
 }  // namespace
 
 namespace standin {
 
 HANDLE OpenHandle(std::shared_ptr<KernelObject> object) {
-  HandleTable& table = Table();
-  std::lock_guard<std::mutex> lock(table.mutex);
-  std::uintptr_t value = table.next;
-  try {
-    table.objects.emplace(value, std::move(object));
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-  table.next += 4;
-  return reinterpret_cast<HANDLE>(value);
+  std::uint64_t index = nextIndex.fetch_add(1, std::memory_order_relaxed);
+  HandleSlot* slot = NewSlot(index);
+  if (slot == nullptr) return nullptr;
+  slot->object = object.get();
+  slot->file = dynamic_cast<FileObject*>(object.get());
+  slot->reference = std::move(object);
+  slot->state.store(0, std::memory_order_release);
+  return reinterpret_cast<HANDLE>(kFirstValue + 4 * index);
 }
 
-std::shared_ptr<KernelObject> ObjectOf(HANDLE handle) {
-  HandleTable& table = Table();
-  std::lock_guard<std::mutex> lock(table.mutex);
-  auto found = table.objects.find(Key(handle));
-  return found != table.objects.end() ? found->second : nullptr;
+HandleUse::HandleUse(HANDLE handle) : itsSlot(SlotOf(handle)) {
+  if (itsSlot != nullptr && !BeginUse(*itsSlot)) itsSlot = nullptr;
 }
+
+HandleUse::~HandleUse() {
+  if (itsSlot != nullptr) EndUse(*itsSlot);
+}
+
+KernelObject* HandleUse::Object() const { return itsSlot != nullptr ? itsSlot->object : nullptr; }
+
+FileObject* HandleUse::File() const { return itsSlot != nullptr ? itsSlot->file : nullptr; }
+
+std::shared_ptr<KernelObject> HandleUse::Reference() const {
+  return itsSlot != nullptr ? itsSlot->reference : nullptr;
+}
+
+std::shared_ptr<KernelObject> ObjectOf(HANDLE handle) { return HandleUse(handle).Reference(); }
 
 bool CloseObjectHandle(HANDLE handle) {
-  std::shared_ptr<KernelObject> released;
-  HandleTable& table = Table();
-  std::lock_guard<std::mutex> lock(table.mutex);
-  auto found = table.objects.find(Key(handle));
-  if (found == table.objects.end()) return false;
-  // The object may die here; that happens after the table is unlocked.
-  released = std::move(found->second);
-  table.objects.erase(found);
+  HandleSlot* slot = SlotOf(handle);
+  if (slot == nullptr) return false;
+  std::uint32_t state = slot->state.load(std::memory_order_relaxed);
+  do {
+    if ((state & HandleSlot::kClosed) != 0) return false;
+  } while (!slot->state.compare_exchange_weak(state, state | HandleSlot::kClosed,
+                                              std::memory_order_acq_rel,
+                                              std::memory_order_relaxed));
+  // The object may die here, or at the end of the last call still using it.
+  if (state == 0) slot->Release();
   return true;
 }
 

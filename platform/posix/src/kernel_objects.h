@@ -10,6 +10,8 @@
 
 namespace standin {
 
+class FileObject;
+
 class KernelObject {
  public:
   virtual ~KernelObject() = default;
@@ -24,6 +26,32 @@ HANDLE OpenHandle(std::shared_ptr<KernelObject> object);
 std::shared_ptr<KernelObject> ObjectOf(HANDLE handle);
 // Drops the handle's reference; false when the handle is not open.
 bool CloseObjectHandle(HANDLE handle);
+
+struct HandleSlot;
+
+// The object behind a handle, held in use for one call without a lock and
+// without a reference of its own, as the system holds an object for the
+// length of a call made through one of its handles. A handle closed
+// meanwhile is invalid for every later call at once, but its object lives
+// on until the last use of it ends. For calls that are over quickly; a
+// call that waits takes a reference (ObjectOf).
+class HandleUse {
+ public:
+  explicit HandleUse(HANDLE handle);
+  ~HandleUse();
+  HandleUse(const HandleUse&) = delete;
+  HandleUse& operator=(const HandleUse&) = delete;
+
+  // Null when the handle was not open.
+  KernelObject* Object() const;
+  // Null unless the handle is an open file handle.
+  FileObject* File() const;
+  // A reference to the object, for a use that outlasts the call.
+  std::shared_ptr<KernelObject> Reference() const;
+
+ private:
+  HandleSlot* itsSlot;
+};
 
 }  // namespace standin
 

@@ -100,3 +100,39 @@ TEST_F(Latin1ToJStringTest, NullTextGivesNull) {
 }
 
 }  // namespace
+
+// latin1BytesToJString: a count of bytes, not a C string. The bytes past
+// the count are not read, and a NUL among the counted ones is a character.
+TEST_F(Latin1ToJStringTest, CountedBytesAreEachOneCharacterUpToTheCount) {
+  struct CountedCase {
+    std::string bytes;
+    std::size_t count;
+    std::u16string units;
+  };
+  const CountedCase cases[] = {
+      {"abcdef", 3, u"abc"},
+      {std::string("ab\0cd", 5), 5, std::u16string(u"ab\0cd", 5)},
+      {"\xC3\xA9\xFF", 3, u"\u00C3\u00A9\u00FF"},
+      {"x", 0, u""},
+      {std::string(300, '\xE9'), 257, std::u16string(257, u'\u00E9')},
+  };
+  for (const CountedCase& c : cases) {
+    SCOPED_TRACE("bytes " + ::testing::PrintToString(c.bytes) + ", count " +
+                 std::to_string(c.count));
+    LocalFrame frame(env, 16);
+    ASSERT_TRUE(frame.pushed());
+
+    jstring result = StringConverter::latin1BytesToJString(env, c.bytes.data(), c.count);
+
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(CharsOf(env, result), c.units);
+  }
+}
+
+TEST_F(Latin1ToJStringTest, NoBytesAreTheEmptyStringAndNullBytesWithACountGiveNull) {
+  jstring empty = StringConverter::latin1BytesToJString(env, nullptr, 0);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(CharsOf(env, empty), u"");
+  EXPECT_EQ(StringConverter::latin1BytesToJString(env, nullptr, 4), nullptr);
+  EXPECT_FALSE(env->ExceptionCheck());
+}

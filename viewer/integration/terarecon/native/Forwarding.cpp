@@ -71,40 +71,23 @@ bool IsNotification(UINT message, LPARAM lParam) {
   return code == kNotificationCode || code == kOtherNotificationCode;
 }
 
-// The payload up to its first NUL byte, or all cbData bytes, as a
-// NUL-terminated text: on the stack for the usual short notification, on
-// the heap beyond that.
-class PayloadText {
- public:
-  explicit PayloadText(const COPYDATASTRUCT& data) {
-    const char* source = static_cast<const char*>(data.lpData);
-    std::size_t n = 0;
-    if (source != nullptr && data.cbData != 0) {
-      const void* nul = std::memchr(source, '\0', data.cbData);
-      n = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - source)
-                         : data.cbData;
-    }
-    if (n > kStackBytes) {
-      itsHeap.reset(new (std::nothrow) char[n + 1]);
-      itsText = itsHeap.get();
-      if (itsText == nullptr) return;
-    }
-    if (n != 0) std::memcpy(itsText, source, n);
-    itsText[n] = '\0';
-  }
-  PayloadText(const PayloadText&) = delete;
-  PayloadText& operator=(const PayloadText&) = delete;
-
-  // Null when a long text found no memory.
-  const char* get() const { return itsText; }
-
- private:
-  // As long a text as the string converter widens on the stack.
-  static constexpr std::size_t kStackBytes = 256;
-  char itsStack[kStackBytes + 1];
-  std::unique_ptr<char[]> itsHeap;
-  char* itsText = itsStack;
+// The payload's text: its bytes up to the first NUL, or all cbData bytes.
+// It is widened for Java where it lies, without a copy.
+struct PayloadText {
+  const char* bytes = nullptr;
+  std::size_t count = 0;
 };
+
+PayloadText PayloadOf(const COPYDATASTRUCT& data) {
+  PayloadText text;
+  text.bytes = static_cast<const char*>(data.lpData);
+  if (text.bytes != nullptr && data.cbData != 0) {
+    const void* nul = std::memchr(text.bytes, '\0', data.cbData);
+    text.count = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - text.bytes)
+                                : data.cbData;
+  }
+  return text;
+}
 
 // The listener's handle(String): the record's, or looked up now and kept
 // there. Null, with the lookup's exception pending, when its class has none.
@@ -123,10 +106,10 @@ jmethodID HandleMethod(JNIEnv* env, ListenerRecord& record) {
   return handle;
 }
 
-void Notify(JNIEnv* env, ListenerRecord& record, const char* text) {
+void Notify(JNIEnv* env, ListenerRecord& record, const PayloadText& text) {
   jmethodID handle = HandleMethod(env, record);
   if (handle != nullptr) {
-    jstring s = StringConverter::latin1ToJString(env, text, 0);
+    jstring s = StringConverter::latin1BytesToJString(env, text.bytes, text.count);
     env->CallVoidMethod(record.itsListener, handle, s);
     if (s != nullptr) env->DeleteLocalRef(s);
   }
@@ -218,11 +201,9 @@ LRESULT CALLBACK ForwardingWndProc(HWND theWindow, UINT theMessage, WPARAM theWP
       registered = true;
       previous = record->Previous();
       if (IsNotification(theMessage, theLParam)) {
-        PayloadText text(*reinterpret_cast<const COPYDATASTRUCT*>(theLParam));
-        if (text.get() != nullptr) {
-          env.emplace(record->itsJavaVM);
-          if (env->get() != nullptr) Notify(env->get(), *record, text.get());
-        }
+        PayloadText text = PayloadOf(*reinterpret_cast<const COPYDATASTRUCT*>(theLParam));
+        env.emplace(record->itsJavaVM);
+        if (env->get() != nullptr) Notify(env->get(), *record, text);
       }
     }
   }
