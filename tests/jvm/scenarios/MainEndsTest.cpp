@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ConsoleRun.h"
+#include "ExpectedTexts.h"
 
 namespace scenarios {
 namespace {
@@ -45,9 +46,7 @@ TEST(ConsoleRunLogTest, RunLogsThatTheServiceStarted) {
   ASSERT_TRUE(run.WaitForEnd().has_value()) << "still running\n" << run.Transcript();
 
   std::string log = run.Log();
-  EXPECT_NE(log.find("  [INFO]   Service \"Talvik Viewer Launch Service\" "
-                     "(TalvikViewerLaunchServiceJ) is started.\n"),
-            std::string::npos)
+  EXPECT_NE(log.find("  [INFO]   " + expected::kStartedLogLine + "\n"), std::string::npos)
       << log;
 }
 
