@@ -1,9 +1,7 @@
 // The console-run suite under Wine: launchsvc.exe with the JVM double as
 // its private runtime's jvm.dll, what the Java side saw read from the
 // double's record.
-#include <map>
 #include <memory>
-#include <stdexcept>
 
 #include "ConsoleRun.h"
 #include "ConsoleRunSuite.h"
@@ -17,18 +15,10 @@ using windowstest::LinesStartingWith;
 
 const std::string kShell = "com/talvik/service/ServiceShell";
 
-// The double's name for each scenario of the Java fixtures.
+// The double plays the Java fixtures' scenarios under their names, but for
+// returns-at-once, which it still knows as return-at-once.
 std::string DoubleScenario(const std::string& theScenario) {
-  static const std::map<std::string, std::string> kNames = {
-      {"returns-at-once", "return-at-once"},
-      {"no-shell-class", "class-missing"},
-      {"static-initializer-fails", "class-init-fails"},
-      {"no-main-method", "main-missing"},
-      {"throws-from-main", "main-throws"},
-  };
-  auto found = kNames.find(theScenario);
-  if (found == kNames.end()) throw std::invalid_argument("no double scenario " + theScenario);
-  return found->second;
+  return theScenario == "returns-at-once" ? "return-at-once" : theScenario;
 }
 
 class WineConsoleRig : public suites::ConsoleRig {
