@@ -1,5 +1,7 @@
 #include "Launchsvc.h"
 
+#include "ExpectedTexts.h"
+
 namespace launchsvctest {
 
 testsupport::ProcessResult RunLaunchsvc(const testsupport::ChildProfile& theProfile,
@@ -15,25 +17,7 @@ testsupport::ProcessResult RunLaunchsvc(const testsupport::ChildProfile& theProf
 }
 
 std::string ExpectedUsage(const std::string& theName) {
-  const std::string lines[] = {
-      "Usage:",
-      theName + " <options>",
-      "Options:",
-      "    -h                    Usage help",
-      "    -i                    Install service. Options -a, -p, -t can be used.",
-      "    -r                    Remove service.",
-      "    -a <Logon Account>    The logon account name used to run service.",
-      "    -p <Logon Password>   The password for the logon account.",
-      "    -t <Start Type>       The startup type of service. It can be automatic, manual, and "
-      "disabled.",
-      "    -d, -debug            Debug the service from command line.",
-      "Note: If you run the program without any parameter, it will not do anything. ",
-      "      Running the program without parameters should be done by Windows Service Control "
-      "Manager.",
-  };
-  std::string text;
-  for (const std::string& line : lines) text += line + testsupport::NativeLineEnd();
-  return text;
+  return expected::UsageText(theName, testsupport::NativeLineEnd());
 }
 
 std::filesystem::path OrbentFolder(const testsupport::ChildProfile& theProfile) {

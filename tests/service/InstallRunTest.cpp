@@ -6,6 +6,7 @@
 
 #include <standin_testing.h>
 
+#include "ExpectedTexts.h"
 #include "ServiceRun.h"
 
 namespace servicetest {
@@ -65,7 +66,7 @@ TEST_F(InstallRunTest, InstallUpdateAndRemoveInSeparateRuns) {
   EXPECT_EQ(created.manager.Call("CreateServiceA")["password"], "pw") << created.transcript;
   std::optional<st::ServiceRegistration> stored = Registration();
   ASSERT_TRUE(stored.has_value()) << created.transcript;
-  EXPECT_EQ(stored->displayName, "Talvik Viewer Launch Service");
+  EXPECT_EQ(stored->displayName, expected::kDisplayName);
   EXPECT_EQ(stored->imagePath, "\"" + installation.Program().string() + "\"");
   EXPECT_EQ(stored->serviceType, static_cast<DWORD>(SERVICE_WIN32_OWN_PROCESS));
   EXPECT_EQ(stored->startType, static_cast<DWORD>(SERVICE_AUTO_START));
@@ -155,7 +156,7 @@ TEST_F(InstallRunTest, RemoveGivesUpOnAServiceThatNeverStops) {
   CommandRun removed = Run({"-r"}, "short-sleeps; control-reports=stop-pending");
   EXPECT_EQ(removed.end.exitCode, 1) << removed.transcript;
   EXPECT_EQ(removed.At("ERROR"),
-            (Texts{"Failed to stop service \"Talvik Viewer Launch Service\" (" + kServiceName +
+            (Texts{"Failed to stop service \"" + expected::kDisplayName + "\" (" + kServiceName +
                    "). Service status is 3 after waiting 35500 ms without progress (wait hint 0 "
                    "ms)."}))
       << removed.transcript;

@@ -3,10 +3,12 @@
 #include <cstring>
 #include <thread>
 
+#include "ExpectedTexts.h"
+
 namespace servicewin {
 
-const char* const kServiceName = "TalvikViewerLaunchServiceJ";
-const char* const kDisplayName = "Talvik Viewer Launch Service";
+const char* const kServiceName = expected::kServiceName.c_str();
+const char* const kDisplayName = expected::kDisplayName.c_str();
 
 namespace {
 

@@ -52,17 +52,17 @@ TEST_P(FailedApplicationTest, StopsWithItsServiceSpecificCodeAndSaysWhatFailed) 
 INSTANTIATE_TEST_SUITE_P(
     Causes, FailedApplicationTest,
     testing::Values(
-        FailureCase{"class_missing", "class-missing", 2,
+        FailureCase{"class_missing", "no-shell-class", 2,
                     "Failed to start Java service. Can't find class " + kShell +
                         ": java.lang.NoClassDefFoundError: " + kShell,
                     "could not find or initialize its main class"},
-        FailureCase{"class_init_fails", "class-init-fails", 2,
+        FailureCase{"class_init_fails", "static-initializer-fails", 2,
                     "Failed to start Java service. Can't initialize class " + kShell +
                         ": java.lang.ExceptionInInitializerError, caused by "
                         "java.lang.IllegalStateException: thrown by the scenario's static "
                         "initializer",
                     "could not find or initialize its main class"},
-        FailureCase{"main_missing", "main-missing", 3,
+        FailureCase{"main_missing", "no-main-method", 3,
                     "Failed to start Java service. Class " + kShell +
                         " has no static main(String[]) method.",
                     "found no main(String[]) method in its main class"},
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Failed to start Java service. AttachCurrentThread() of the Java application "
                     "thread failed with JNI error -1.",
                     "could not run its Java application thread"},
-        FailureCase{"main_throws", "main-throws", 5,
+        FailureCase{"main_throws", "throws-from-main", 5,
                     "Failed to run Java service. main() of class " + kShell +
                         " ended with an uncaught exception: java.lang.IllegalStateException: "
                         "thrown by the scenario's main",
@@ -96,7 +96,7 @@ HANDLE OpenServiceProcess() {
 // as failed, and its process ends, though main still waits and the
 // double's wait limit lies far beyond.
 TEST_F(ServiceTest, StopWhoseCleanupHangsEndsTheProcessAfterTheWaitHint) {
-  ServiceInstallation installation("cleanup-hangs", 300000);
+  ServiceInstallation installation("hangs-in-cleanup", 300000);
   ASSERT_NO_FATAL_FAILURE(Install(installation));
   ASSERT_EQ(StartTheService(), static_cast<DWORD>(ERROR_SUCCESS));
   ASSERT_TRUE(WaitForState(SERVICE_RUNNING).has_value());

@@ -32,7 +32,7 @@ void StartRunning(const ServiceInstallation& theInstallation) {
 }
 
 TEST_F(ServiceTest, StartRunsMainAndStopCallsCleanup) {
-  ServiceInstallation installation("wait-for-cleanup");
+  ServiceInstallation installation("waits-for-cleanup");
   ASSERT_NO_FATAL_FAILURE(Install(installation));
   ASSERT_NO_FATAL_FAILURE(StartRunning(installation));
 
@@ -91,7 +91,7 @@ TEST_F(ServiceTest, ServiceStaysStopPendingUntilMainReturns) {
 }
 
 TEST_F(ServiceTest, ScStartWithDebugWritesDebugLines) {
-  ServiceInstallation installation("wait-for-cleanup");
+  ServiceInstallation installation("waits-for-cleanup");
   ASSERT_NO_FATAL_FAILURE(Install(installation));
   std::string started = Sc({"start", kServiceName, "-debug"});
   ASSERT_TRUE(WaitForState(SERVICE_RUNNING).has_value()) << started;
@@ -108,7 +108,7 @@ TEST_F(ServiceTest, ScStartWithDebugWritesDebugLines) {
 }
 
 TEST_F(ServiceTest, RemoveStopsARunningServiceThenDeletesIt) {
-  ServiceInstallation installation("wait-for-cleanup");
+  ServiceInstallation installation("waits-for-cleanup");
   ASSERT_NO_FATAL_FAILURE(Install(installation));
   ASSERT_NO_FATAL_FAILURE(StartRunning(installation));
 

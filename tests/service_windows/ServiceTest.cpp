@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "ExpectedTexts.h"
+
 namespace servicewin {
 
 void ServiceTest::Install(const ServiceInstallation& theInstallation,
@@ -12,13 +14,11 @@ void ServiceTest::Install(const ServiceInstallation& theInstallation,
   ASSERT_EQ(run.exitCode, 0) << log->Show();
 }
 
-std::string Shown() {
-  return std::string("Service \"") + kDisplayName + "\" (" + kServiceName + ")";
-}
-std::string StartingLine() { return "Starting " + Shown() + "..."; }
-std::string StartedLine() { return Shown() + " is started."; }
-std::string StoppingLine() { return "Stopping " + Shown() + "..."; }
-std::string StoppedLine() { return Shown() + " is stopped."; }
+std::string Shown() { return expected::kShownService; }
+std::string StartingLine() { return expected::kStartingLine; }
+std::string StartedLine() { return expected::kStartedLogLine; }
+std::string StoppingLine() { return expected::kStoppingLine; }
+std::string StoppedLine() { return expected::kStoppedLogLine; }
 
 std::string Sc(const std::vector<std::string>& theArguments) {
   testsupport::ProcessRequest request;

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <vector>
+#include "ExpectedTexts.h"
 
 #include "service/CommandLine.h"
 #include "service/OrbentService.h"
@@ -92,7 +93,7 @@ TEST_P(CommandLineTest, ChoosesOneActionAndFillsTheRecord) {
   EXPECT_EQ(result, c.result);
   EXPECT_EQ(observed.action, c.action);
   EXPECT_EQ(observed.calls, c.action == Action::None ? 0 : 1);
-  EXPECT_EQ(out.rfind("Usage:\nlaunchsvc <options>\n", 0) == 0, c.usage) << out;
+  EXPECT_EQ(out == expected::UsageText("launchsvc", "\n"), c.usage) << out;
   if (!c.usage) {
     EXPECT_EQ(out, "");
   }
@@ -219,20 +220,7 @@ TEST(PrintUsageTest, TwelveLinesWithTheInvocationName) {
   ::testing::internal::CaptureStdout();
   PrintUsage("C:\\Program Files\\x\\launchsvc.exe");
   EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-            "Usage:\n"
-            "C:\\Program Files\\x\\launchsvc.exe <options>\n"
-            "Options:\n"
-            "    -h                    Usage help\n"
-            "    -i                    Install service. Options -a, -p, -t can be used.\n"
-            "    -r                    Remove service.\n"
-            "    -a <Logon Account>    The logon account name used to run service.\n"
-            "    -p <Logon Password>   The password for the logon account.\n"
-            "    -t <Start Type>       The startup type of service. It can be automatic, manual, "
-            "and disabled.\n"
-            "    -d, -debug            Debug the service from command line.\n"
-            "Note: If you run the program without any parameter, it will not do anything. \n"
-            "      Running the program without parameters should be done by Windows Service "
-            "Control Manager.\n");
+            expected::UsageText("C:\\Program Files\\x\\launchsvc.exe", "\n"));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // process-information request does when no JVM runs the application.
 #include <gtest/gtest.h>
 
+#include "ExpectedTexts.h"
+
 #include "javahost/ConsoleControl.h"
 #include "javahost/JvmServices.h"
 #include "service/OrbentService.h"
@@ -32,9 +34,7 @@ TEST_F(ConsoleControlTest, CtrlCWithNothingToReachAnnouncesTheStopSaysSoAndGoesO
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(ConsoleCtrlHandler(CTRL_C_EVENT), FALSE);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-            "ORBENT Shutdown initiated. Please wait for all processes to terminate.\n"
-            "ORBENT The Java application cannot be reached. Ctrl-C is passed on to end the "
-            "process.\n");
+            expected::ShutdownInitiatedText("\n") + expected::kUnreachablePassedOnLine + "\n");
 }
 
 TEST_F(ConsoleControlTest, CtrlBreakBeforeTheJvmExistsPrintsNothing) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ExpectedTexts.h"
 #include "LogLines.h"
 #include "TestFiles.h"
 #include "service/InstallationLayout.h"
@@ -26,7 +27,7 @@ inline const std::string kModule = "/opt/talvik viewer/bin/launchsvc";
 inline const std::string kNoDependencies(2, '\0');
 inline const std::string kService = kServiceName;
 inline const std::string kShown =
-    std::string("Service \"") + kDisplayName + "\" (" + kServiceName + ")";
+    expected::ShownService(kDisplayName, kServiceName);
 
 // Every handle the calls opened is closed once, the manager's only after
 // every service handle, and the stand-in counts none open.

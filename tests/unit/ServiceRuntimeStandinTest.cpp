@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "LogLines.h"
+#include "ExpectedTexts.h"
 #include "TestFiles.h"
 #include "service/InstallationLayout.h"
 #include "service/OrbentService.h"
@@ -23,7 +24,7 @@ namespace {
 namespace st = standin::testing;
 using Texts = std::vector<std::string>;
 
-const std::string kShown = std::string("Service \"") + kDisplayName + "\" (" + kServiceName + ")";
+const std::string kShown = expected::ShownService(kDisplayName, kServiceName);
 
 class ServiceRuntimeStandinTest : public ::testing::Test {
  protected:

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ExpectedTexts.h"
 #include "service/InstallationLayout.h"
 #include "service/OrbentService.h"
 
@@ -52,8 +53,8 @@ TEST(JavaServiceRunTest, MainReturningAtOnceEndsTheServiceWithItsTraceAndReports
   st::SetHasConsole(false);  // a service process starts without a console
 
   OrbentService* record = OrbentService::Instance();
-  record->SetServiceName("TalvikViewerLaunchServiceJ");
-  record->SetDisplayName("Talvik Viewer Launch Service");
+  record->SetServiceName(expected::kServiceName.c_str());
+  record->SetDisplayName(expected::kDisplayName.c_str());
   record->SetLogFileName(logPath.c_str());
   record->GetLogger()->SetLevel(LOG_DEBUG);
   record->SetPropertyFileName("/nowhere/config/TalvikViewerLaunchService.properties");
@@ -73,7 +74,7 @@ TEST(JavaServiceRunTest, MainReturningAtOnceEndsTheServiceWithItsTraceAndReports
            "Trying to set service status to SERVICE_RUNNING for service "
            "TalvikViewerLaunchServiceJ...",
            "Console is allocated = 1",
-           "Service \"Talvik Viewer Launch Service\" (TalvikViewerLaunchServiceJ) is started.",
+           expected::kStartedLogLine.c_str(),
            "Trying to free console...",
            "Java application thread exited.",
            "Trying to set service status to SERVICE_STOPPED for service "

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "ConsoleRun.h"
+#include "ExpectedTexts.h"
 #include "LogLines.h"
 
 namespace scenarios {
@@ -106,10 +107,7 @@ void ExpectLogOfOneRun(const ConsoleRun& theRun) {
     EXPECT_NE(line.level, "?") << "torn line: " << line.text;
   }
   std::vector<std::string> info = testsupport::TextsAt(lines, "INFO");
-  EXPECT_EQ(std::count(info.begin(), info.end(),
-                       "Service \"Talvik Viewer Launch Service\" (TalvikViewerLaunchServiceJ) is "
-                       "started."),
-            1)
+  EXPECT_EQ(std::count(info.begin(), info.end(), expected::kStartedLogLine), 1)
       << testsupport::Show(lines);
 }
 

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "ConsoleRun.h"
+#include "ExpectedTexts.h"
 #include "RunningProcess.h"
 
 namespace scenarios {
@@ -130,14 +131,12 @@ INSTANTIATE_TEST_SUITE_P(
     Presses, UnansweredPressTest,
     testing::Values(
         UnansweredCase{"NoCleanupMethod", Jar::kNoCleanupMethod,
-                       "ORBENT The Java application has no cleanup() method. Ctrl-C is passed on "
-                       "to end the process.\n",
+                       expected::kNoCleanupPassedOnLine + "\n",
                        "", ""},
         // The cleanup() counted the call before it threw; main waits for a
         // second one.
         UnansweredCase{"CleanupThrows", Jar::kThrowsFromCleanup,
-                       "ORBENT The Java application's cleanup() failed. Ctrl-C is passed on to "
-                       "end the process.\n",
+                       expected::kCleanupFailedPassedOnLine + "\n",
                        "cleanup-throwing 1",
                        // Described on the handler's thread, the second one
                        // attached after the application's.

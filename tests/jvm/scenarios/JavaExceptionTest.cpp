@@ -8,15 +8,14 @@
 #include <gtest/gtest.h>
 
 #include "ConsoleRun.h"
+#include "ExpectedTexts.h"
 
 namespace scenarios {
 namespace {
 
 using testsupport::ChildSignal;
 
-const std::string kStartedLogLine =
-    "  [INFO]   Service \"Talvik Viewer Launch Service\" (TalvikViewerLaunchServiceJ) is "
-    "started.\n";
+const std::string kStartedLogLine = "  [INFO]   " + expected::kStartedLogLine + "\n";
 
 // The exception's class, message and the frame it was thrown in, as a
 // described exception shows them.

@@ -1,13 +1,15 @@
 #include "ServiceRun.h"
 
+#include "ExpectedTexts.h"
+
 namespace servicetest {
 
-const std::string kServiceName = "TalvikViewerLaunchServiceJ";
-const std::string kShownService = "Service \"Talvik Viewer Launch Service\" (" + kServiceName + ")";
-const std::string kStartingLine = "Starting " + kShownService + "...";
-const std::string kStartedLine = kShownService + " is started.";
-const std::string kStoppingLine = "Stopping " + kShownService + "...";
-const std::string kStoppedLine = kShownService + " is stopped.";
+const std::string kServiceName = expected::kServiceName;
+const std::string kShownService = expected::kShownService;
+const std::string kStartingLine = expected::kStartingLine;
+const std::string kStartedLine = expected::kStartedLogLine;
+const std::string kStoppingLine = expected::kStoppingLine;
+const std::string kStoppedLine = expected::kStoppedLogLine;
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "ExpectedTexts.h"
 #include "TemporaryFolder.h"
 
 namespace consoletest {
@@ -41,14 +42,13 @@ ConsoleRun RunConsole(const Installation& theInstallation, const std::string& th
   return run;
 }
 
-std::string Banner() {
-  const std::string& end = testsupport::NativeLineEnd();
-  return "ORBENT started. Type Ctrl-C to exit, Ctrl-Break to display process info." + end + end;
+std::string Banner() { return expected::StartedText(testsupport::NativeLineEnd()); }
+
+std::string ClosingLine() { return expected::ShutdownCompleteText(testsupport::NativeLineEnd()); }
+
+std::string FailedToCreateJvm() {
+  return expected::kJvmNotCreatedLine + testsupport::NativeLineEnd();
 }
-
-std::string ClosingLine() { return "ORBENT Shutdown complete." + testsupport::NativeLineEnd(); }
-
-std::string FailedToCreateJvm() { return "Failed to create JVM." + testsupport::NativeLineEnd(); }
 
 std::size_t Attaches(const windowstest::RecordLines& theRecord) {
   return windowstest::LinesStartingWith(theRecord, "AttachCurrentThread ").size();

@@ -200,24 +200,9 @@ const std::string kShell = "com/talvik/service/ServiceShell";
 INSTANTIATE_TEST_SUITE_P(
     Failures, FailedRunTest,
     testing::Values(
-        FailedCase{"class missing", "class-missing",
-                   kEnd + "JvmServices::invokeMain: Can't find class " + kShell,
-                   "FindClass " + kShell + " -> null", 0},
-        // Said as what it is, on a line of its own before the report of
-        // the exception.
-        FailedCase{"class init fails", "class-init-fails",
-                   kEnd + "JvmServices::invokeMain: Can't initialize class " + kShell + kEnd +
-                       "Exception in thread \"Thread-0\" java.lang.ExceptionInInitializerError" +
-                       kEnd,
-                   "FindClass " + kShell + " -> null (its static initializer threw)", 0},
-        FailedCase{"main missing", "main-missing",
-                   "Exception in thread \"Thread-0\" java.lang.NoSuchMethodError: main" + kEnd,
-                   "GetStaticMethodID " + kShell + " main ([Ljava/lang/String;)V -> null", 0},
-        FailedCase{"main throws", "main-throws",
-                   "Exception in thread \"Thread-0\" java.lang.IllegalStateException: thrown by "
-                   "the scenario's main" +
-                       kEnd,
-                   "main throws java.lang.IllegalStateException", 0},
+        // The other failures are the console-run suite's rows
+        // (tests/suites/console). Host: a real JVM's attach does not fail
+        // on demand, so this one stays the Wine rig's.
         FailedCase{"attach fails", "attach-fails",
                    "Attach of " + kShell + " thread failed" + kEnd,
                    "AttachCurrentThread version=0x10008 name=null group=null -> JNI_ERR (scenario "

@@ -14,7 +14,7 @@
 # timeout); leftovers are killed by PID.
 #
 # Cases:
-#   once        wait-for-cleanup, one press
+#   once        waits-for-cleanup, one press
 #   twice       wait-for-two-cleanups, two presses
 #   no-cleanup  a main class without cleanup(), one press: it says so and
 #               goes on to the system's default handling, which ends the
@@ -36,9 +36,9 @@ done
 
 wait_ms=20000
 case "$case_name" in
-  once) scenario=wait-for-cleanup presses=1 ;;
+  once) scenario=waits-for-cleanup presses=1 ;;
   twice) scenario=wait-for-two-cleanups presses=2 ;;
-  no-cleanup) scenario=no-cleanup presses=1 wait_ms=3000 ;;
+  no-cleanup) scenario=no-cleanup-method presses=1 wait_ms=3000 ;;
   *) echo "ctrl_c_console_run: unknown case $case_name" >&2; exit 2 ;;
 esac
 
@@ -115,7 +115,7 @@ main_running || { fail "launchsvc ended before main ran"; exit 1; }
 wait_for 10 find_program || { fail "no launchsvc.exe process of $root"; exit 1; }
 for press in $(seq "$presses"); do
   kill -INT "$program"
-  if [ "$scenario" != no-cleanup ]; then
+  if [ "$scenario" != no-cleanup-method ]; then
     wait_for 20 cleanups_reached "$press" || { fail "press $press reached no cleanup()"; exit 1; }
   fi
 done
@@ -123,7 +123,7 @@ wait_for 20 ended || { fail "launchsvc did not end within 20 s of the last press
 wait "$started"
 exit_code=$?
 
-if [ "$scenario" = no-cleanup ]; then
+if [ "$scenario" = no-cleanup-method ]; then
   # Wine's default handling of Ctrl-C ends the process with 0, newer Wine
   # with STATUS_CONTROL_C_EXIT (0xC000013A), whose low byte Linux shows.
   [ "$exit_code" -eq 0 ] || [ "$exit_code" -eq $((0xC000013A & 0xFF)) ] ||
@@ -141,7 +141,7 @@ grep -q '^fault' "$record" && fail "the JVM double aborted"
 grep -q '^warning' "$record" && fail "the JVM double warned of JNI misuse"
 
 passed_on=$'ORBENT The Java application has no cleanup() method. Ctrl-C is passed on to end the process.\r\n'
-if [ "$scenario" = no-cleanup ]; then
+if [ "$scenario" = no-cleanup-method ]; then
   [ "$output" = "$banner$initiated$passed_on" ] ||
     fail "standard output is not the banner, the shutdown line and the line that the press goes on"
   [ "$(record_count cleanup)" -eq 0 ] || fail "cleanup() ran, but the class has none"
@@ -162,7 +162,7 @@ attaches=$(grep -c '^AttachCurrentThread ' "$record")
 detaches=$(record_count DetachCurrentThread)
 # The application thread of a process ended under it never detaches.
 undetached=0
-[ "$scenario" = no-cleanup ] && undetached=1
+[ "$scenario" = no-cleanup-method ] && undetached=1
 [ "$attaches" -eq $((detaches + undetached)) ] ||
   fail "$attaches attaches but $detaches detaches, expected $undetached still attached"
 

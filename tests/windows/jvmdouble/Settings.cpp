@@ -17,19 +17,19 @@ Scenario Plain(const char* theName, int theCleanupsAwaited) {
 }
 
 Scenario MainMissing() {
-  Scenario scenario = Plain("main-missing", 0);
+  Scenario scenario = Plain("no-main-method", 0);
   scenario.mainPresent = false;
   return scenario;
 }
 
 Scenario MainThrows() {
-  Scenario scenario = Plain("main-throws", 0);
+  Scenario scenario = Plain("throws-from-main", 0);
   scenario.mainThrows = true;
   return scenario;
 }
 
 Scenario InitializerFails() {
-  Scenario scenario = Plain("class-init-fails", 0);
+  Scenario scenario = Plain("static-initializer-fails", 0);
   scenario.initializerFails = true;
   return scenario;
 }
@@ -41,16 +41,16 @@ Scenario AttachFails() {
 }
 
 Scenario CleanupHangs() {
-  Scenario scenario = Plain("cleanup-hangs", 1);
+  Scenario scenario = Plain("hangs-in-cleanup", 1);
   scenario.cleanupHangs = true;
   return scenario;
 }
 
 const Scenario kScenarios[] = {
     // name                   fails  class  cleanup  awaited
-    {"return-at-once", false, true, true, 0},        {"wait-for-cleanup", false, true, true, 1},
-    {"wait-for-two-cleanups", false, true, true, 2}, {"class-missing", false, false, true, 0},
-    {"no-cleanup", false, true, false, 0},           {"create-fails", true, true, true, 0},
+    {"return-at-once", false, true, true, 0},        {"waits-for-cleanup", false, true, true, 1},
+    {"wait-for-two-cleanups", false, true, true, 2}, {"no-shell-class", false, false, true, 0},
+    {"no-cleanup-method", false, true, false, 0},    {"create-fails", true, true, true, 0},
     MainMissing(),                                   MainThrows(),
     InitializerFails(),                              AttachFails(),
     CleanupHangs(),

@@ -89,9 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "CallVoidMethod on the constructor java/awt/Canvas.<init>()V"},
         AbortCase{"fine",
                   "unknown JVM_DOUBLE_SCENARIO \"no-such-scenario\"; known: return-at-once, "
-                  "wait-for-cleanup, wait-for-two-cleanups, class-missing, no-cleanup, "
-                  "create-fails, main-missing, main-throws, class-init-fails, attach-fails, "
-                  "cleanup-hangs",
+                  "waits-for-cleanup, wait-for-two-cleanups, no-shell-class, "
+                  "no-cleanup-method, create-fails, no-main-method, throws-from-main, "
+                  "static-initializer-fails, attach-fails, "
+                  "hangs-in-cleanup",
                   "no-such-scenario"}));
 
 // The control case: the probe itself does not fail.

@@ -55,12 +55,12 @@ TEST_P(WaitingMainTest, MainReturnsAfterItsLastCleanupOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, WaitingMainTest,
-                         testing::Values(WaitCase{"wait-for-cleanup", 1},
+                         testing::Values(WaitCase{"waits-for-cleanup", 1},
                                          WaitCase{"wait-for-two-cleanups", 2}));
 
 TEST_F(DoubleTest, WaitingMainGivesUpAtTheWaitLimit) {
   variables.Set(L"JVM_DOUBLE_WAIT_MS", L"200");
-  ASSERT_NO_FATAL_FAILURE(Start("wait-for-cleanup"));
+  ASSERT_NO_FATAL_FAILURE(Start("waits-for-cleanup"));
   std::future<void> app = RunAttached(vm, [](JNIEnv* theEnv) {
     CallMainAsLaunchsvc(theEnv, "C:\\root\\config\\TalvikViewerLaunchService.properties");
   });

@@ -1,5 +1,5 @@
 // Lookups that fail leave the exception a real JVM throws pending: the
-// class-missing and no-cleanup scenarios, methods looked up with the wrong
+// no-shell-class and no-cleanup-method scenarios, methods looked up with the wrong
 // kind or signature, and a call made while an exception is pending.
 #include <cstdarg>
 
@@ -20,7 +20,7 @@ std::u16string ClassNameOf(JNIEnv* theEnv, jobject theObject) {
 }
 
 TEST_F(DoubleTest, ClassMissingLeavesNoClassDefFoundErrorPending) {
-  ASSERT_NO_FATAL_FAILURE(Start("class-missing"));
+  ASSERT_NO_FATAL_FAILURE(Start("no-shell-class"));
   EXPECT_EQ(env->FindClass("com/talvik/service/ServiceShell"), nullptr);
   EXPECT_TRUE(env->ExceptionCheck());
   jthrowable error = env->ExceptionOccurred();
@@ -44,7 +44,7 @@ TEST_F(DoubleTest, ClassMissingLeavesNoClassDefFoundErrorPending) {
 
 TEST_F(DoubleTest, NoCleanupScenarioHasMainAndProcInfoButNoCleanup) {
   variables.Set(L"JVM_DOUBLE_WAIT_MS", L"200");
-  ASSERT_NO_FATAL_FAILURE(Start("no-cleanup"));
+  ASSERT_NO_FATAL_FAILURE(Start("no-cleanup-method"));
   jclass shell = env->FindClass("com/talvik/service/ServiceShell");
   EXPECT_EQ(env->GetStaticMethodID(shell, "cleanup", "()V"), nullptr);
   jthrowable error = env->ExceptionOccurred();

@@ -26,7 +26,7 @@ bool IsA(JNIEnv* theEnv, jobject theObject, const char* theClass) {
 }
 
 TEST_F(DoubleTest, MainMissingHasTheClassWithoutMain) {
-  ASSERT_NO_FATAL_FAILURE(Start("main-missing"));
+  ASSERT_NO_FATAL_FAILURE(Start("no-main-method"));
   jclass shell = env->FindClass("com/talvik/service/ServiceShell");
   ASSERT_NE(shell, nullptr);
   EXPECT_EQ(env->GetStaticMethodID(shell, "main", "([Ljava/lang/String;)V"), nullptr);
@@ -37,7 +37,7 @@ TEST_F(DoubleTest, MainMissingHasTheClassWithoutMain) {
 }
 
 TEST_F(DoubleTest, MainThrowsLeavesItsExceptionPendingAndTheDetachReportsIt) {
-  ASSERT_NO_FATAL_FAILURE(Start("main-throws"));
+  ASSERT_NO_FATAL_FAILURE(Start("throws-from-main"));
   std::future<void> app = RunAttached(vm, [](JNIEnv* theEnv) {
     CallMainAsLaunchsvc(theEnv, "C:\\root\\config\\TalvikViewerLaunchService.properties");
     jthrowable thrown = theEnv->ExceptionOccurred();
@@ -60,7 +60,7 @@ TEST_F(DoubleTest, MainThrowsLeavesItsExceptionPendingAndTheDetachReportsIt) {
 }
 
 TEST_F(DoubleTest, ClassInitFailsLeavesExceptionInInitializerErrorWithItsCause) {
-  ASSERT_NO_FATAL_FAILURE(Start("class-init-fails"));
+  ASSERT_NO_FATAL_FAILURE(Start("static-initializer-fails"));
   EXPECT_EQ(env->FindClass("com/talvik/service/ServiceShell"), nullptr);
   jthrowable error = env->ExceptionOccurred();
   ASSERT_NE(error, nullptr);
@@ -106,7 +106,7 @@ TEST_F(DoubleTest, AttachFailsRefusesAThreadWithAttachArgumentsOnly) {
 
 TEST_F(DoubleTest, CleanupHangsUntilTheWaitLimitAndNeverCounts) {
   variables.Set(L"JVM_DOUBLE_WAIT_MS", L"300");
-  ASSERT_NO_FATAL_FAILURE(Start("cleanup-hangs"));
+  ASSERT_NO_FATAL_FAILURE(Start("hangs-in-cleanup"));
   std::future<void> app = RunAttached(vm, [](JNIEnv* theEnv) {
     CallMainAsLaunchsvc(theEnv, "C:\\root\\config\\TalvikViewerLaunchService.properties");
   });

@@ -6,18 +6,16 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "ExpectedTexts.h"
 #include "JniCheck.h"
 
 namespace scenarios {
 
-const std::string kStartedText =
-    "ORBENT started. Type Ctrl-C to exit, Ctrl-Break to display process info.\n\n";
-const std::string kShutdownInitiatedText =
-    "ORBENT Shutdown initiated. Please wait for all processes to terminate.\n";
-const std::string kClosingText = "ORBENT Shutdown complete.\n";
-const std::string kNoMainClassText =
-    "\nJvmServices::invokeMain: Can't find class com/talvik/service/ServiceShell";
-const std::string kJvmNotCreatedText = "Failed to create JVM.\n";
+const std::string kStartedText = expected::StartedText("\n");
+const std::string kShutdownInitiatedText = expected::ShutdownInitiatedText("\n");
+const std::string kClosingText = expected::ShutdownCompleteText("\n");
+const std::string kNoMainClassText = "\n" + expected::kNoMainClassLine;
+const std::string kJvmNotCreatedText = expected::kJvmNotCreatedLine + "\n";
 
 namespace {
 

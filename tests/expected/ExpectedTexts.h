@@ -1,0 +1,83 @@
+// The texts launchsvc prints and logs, as the tests on every rig expect them:
+// the usage text, the console texts and the log vocabulary. Each is written
+// here once; a rig adds only its line end ("\n" on the host, "\r\n" under
+// Wine) where a text ends a line.
+#ifndef LAUNCHSVC_TESTS_EXPECTED_EXPECTEDTEXTS_H
+#define LAUNCHSVC_TESTS_EXPECTED_EXPECTEDTEXTS_H
+
+#include <string>
+#include <vector>
+
+namespace expected {
+
+// The service launchsvc installs and runs.
+inline const std::string kServiceName = "TalvikViewerLaunchServiceJ";
+inline const std::string kDisplayName = "Talvik Viewer Launch Service";
+
+// Console texts, each one line without its end.
+inline const std::string kStartedLine =
+    "ORBENT started. Type Ctrl-C to exit, Ctrl-Break to display process info.";
+inline const std::string kShutdownInitiatedLine =
+    "ORBENT Shutdown initiated. Please wait for all processes to terminate.";
+inline const std::string kShutdownCompleteLine = "ORBENT Shutdown complete.";
+inline const std::string kJvmNotCreatedLine = "Failed to create JVM.";
+inline const std::string kNoMainClassLine =
+    "JvmServices::invokeMain: Can't find class com/talvik/service/ServiceShell";
+
+// What a Ctrl-C the Java application cannot answer prints after the
+// shutdown line, before the press goes on to end the process.
+inline const std::string kNoCleanupPassedOnLine =
+    "ORBENT The Java application has no cleanup() method. Ctrl-C is passed on to end the process.";
+inline const std::string kCleanupFailedPassedOnLine =
+    "ORBENT The Java application's cleanup() failed. Ctrl-C is passed on to end the process.";
+inline const std::string kUnreachablePassedOnLine =
+    "ORBENT The Java application cannot be reached. Ctrl-C is passed on to end the process.";
+
+// The console banner: the started line and an empty one.
+inline std::string StartedText(const std::string& theLineEnd) {
+  return kStartedLine + theLineEnd + theLineEnd;
+}
+inline std::string ShutdownInitiatedText(const std::string& theLineEnd) {
+  return kShutdownInitiatedLine + theLineEnd;
+}
+inline std::string ShutdownCompleteText(const std::string& theLineEnd) {
+  return kShutdownCompleteLine + theLineEnd;
+}
+
+// Log vocabulary: how a log line names a service, and the lines of a run.
+inline std::string ShownService(const std::string& theDisplayName,
+                                const std::string& theServiceName) {
+  return "Service \"" + theDisplayName + "\" (" + theServiceName + ")";
+}
+inline const std::string kShownService = ShownService(kDisplayName, kServiceName);
+inline const std::string kStartingLine = "Starting " + kShownService + "...";
+inline const std::string kStartedLogLine = kShownService + " is started.";
+inline const std::string kStoppingLine = "Stopping " + kShownService + "...";
+inline const std::string kStoppedLogLine = kShownService + " is stopped.";
+
+// The usage text's lines, the invocation name on the second.
+inline std::vector<std::string> UsageLines(const std::string& theInvocationName) {
+  return {"Usage:",
+          theInvocationName + " <options>",
+          "Options:",
+          "    -h                    Usage help",
+          "    -i                    Install service. Options -a, -p, -t can be used.",
+          "    -r                    Remove service.",
+          "    -a <Logon Account>    The logon account name used to run service.",
+          "    -p <Logon Password>   The password for the logon account.",
+          "    -t <Start Type>       The startup type of service. It can be automatic, manual, "
+          "and disabled.",
+          "    -d, -debug            Debug the service from command line.",
+          "Note: If you run the program without any parameter, it will not do anything. ",
+          "      Running the program without parameters should be done by Windows Service "
+          "Control Manager."};
+}
+inline std::string UsageText(const std::string& theInvocationName, const std::string& theLineEnd) {
+  std::string text;
+  for (const std::string& line : UsageLines(theInvocationName)) text += line + theLineEnd;
+  return text;
+}
+
+}  // namespace expected
+
+#endif  // LAUNCHSVC_TESTS_EXPECTED_EXPECTEDTEXTS_H

@@ -1,0 +1,63 @@
+// What a rig does for the console-run suite: lays out an installation whose
+// Java side plays a scenario, runs `launchsvc -d` in it to its end, and
+// reads back what the run left: output, exit code, log lines and what the
+// Java side saw.
+#ifndef LAUNCHSVC_TESTS_SUITES_CONSOLE_CONSOLERIG_H
+#define LAUNCHSVC_TESTS_SUITES_CONSOLE_CONSOLERIG_H
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace suites {
+
+// How a console run ended.
+struct ConsoleEnd {
+  bool ended = false;  // false: still running at the rig's timeout
+  int signal = 0;      // the signal that ended it, 0 when it exited
+  int exitCode = -1;
+  std::string standardOutput;
+  std::string standardError;
+};
+
+// What the Java side did, in terms every rig can show.
+enum class JavaSaw {
+  kMainReturned,            // main(String[]) ran and returned
+  kNoShellClass,            // the shell class was looked for and is not there
+  kStaticInitializerThrew,  // the class's static initializer threw
+  kNoMainMethod,            // the class was initialized and has no main(String[])
+  kMainThrew,               // main ended with an uncaught exception
+};
+
+class ConsoleRig {
+ public:
+  virtual ~ConsoleRig() = default;
+
+  // The line end of the program's text output.
+  virtual std::string LineEnd() const = 0;
+  // Runs `launchsvc -d` in a fresh installation whose Java side plays
+  // theScenario (a scenario name of java/fixtures/scenarios).
+  virtual ConsoleEnd Run(const std::string& theScenario) = 0;
+  // Whether what the Java side recorded shows theEvent.
+  virtual bool Saw(JavaSaw theEvent) const = 0;
+  // How the JVM describes, on standard error, the exception that ended
+  // main's thread for theEvent; empty when the rig's JVM adds nothing of
+  // its own.
+  virtual std::string DescribedException(JavaSaw theEvent) const = 0;
+  // A misuse of JNI the rig noticed; empty when none.
+  virtual std::string JniMisuse() const = 0;
+  // The texts of the run's ERROR log lines; std::nullopt where the rig
+  // does not read the log back.
+  virtual std::optional<std::vector<std::string>> LogErrors() const = 0;
+  // Output, error and record of the run, for failure messages.
+  virtual std::string Transcript() const = 0;
+};
+
+// The suite's parameter: how a rig's binary makes a fresh driver per case.
+using ConsoleRigMaker = std::function<std::unique_ptr<ConsoleRig>()>;
+
+}  // namespace suites
+
+#endif
