@@ -1,7 +1,7 @@
-// The forwarding procedure: notifications (codes 35969 and 36069) reach the
-// listener's handle(String) as ISO 8859-1 text up to the first NUL; every
-// message then reaches the window's own procedure, whose answer is the
-// sender's.
+// The forwarding procedure beyond the payload table (the shared suite in
+// tests/suites/lumbrix, run here by rig/HostNotificationRig.cpp): messages
+// that are no notification, listeners that fail, listen again or unlisten
+// from handle(), each message still reaching the window's own procedure.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -41,67 +41,10 @@ class NotificationTest : public LumbrixTest {
   }
 };
 
-TEST_F(NotificationTest, PayloadsReachTheListener) {
-  struct Case {
-    const char* name;
-    ULONG_PTR code;
-    std::string bytes;  // what lpData points to
-    DWORD size;         // cbData
-    bool nullData;
-    std::u16string expected;
-  };
-  const Case cases[] = {
-      {"5 bytes, no NUL", kNotification, "ready", 5, false, u"ready"},
-      {"the other code", kOtherNotification, "ready", 5, false, u"ready"},
-      {"cbData bytes at most", kNotification, "ready steady", 5, false, u"ready"},
-      {"up to the first NUL", kNotification, std::string("ab\0cd", 5), 5, false, u"ab"},
-      {"a NUL first", kNotification, std::string("\0abc", 4), 4, false, u""},
-      {"cbData 0", kNotification, "ignored", 0, false, u""},
-      {"cbData 0, no data", kNotification, "", 0, true, u""},
-      {"0xE9 is U+00E9", kNotification, "caf\xE9", 4, false, u"caf\u00e9"},
-      {"high bytes one character each", kNotification, "\x80\x9F\xA0\xFF", 4, false,
-       u"\u0080\u009F\u00A0\u00FF"},
-      {"UTF-8 is not decoded", kNotification, "\xC3\xA9", 2, false, u"\u00C3\u00A9"},
-      {"256 bytes", kNotification, std::string(256, 'x'), 256, false, std::u16string(256, u'x')},
-      {"257 bytes", kNotification, std::string(257, 'y'), 257, false, std::u16string(257, u'y')},
-      {"5000 bytes, no NUL", kOtherNotification, std::string(5000, '\xE9'), 5000, false,
-       std::u16string(5000, u'\u00e9')},
-      {"a NUL after 256 bytes", kNotification, std::string(256, 'z') + '\0' + "tail", 261, false,
-       std::u16string(256, u'z')},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    LocalFrame frame(env, 16);
-    ASSERT_TRUE(frame.pushed());
-    jobject listener = nullptr;
-    HWND window = ListenedWindow(kRecording, listener);
-    st::ResetWindowRecords();
-    st::SetRecordingResult(window, 1234);
-
-    DWORD_PTR result = 0;
-    ASSERT_TRUE(
-        SendCopyData(window, c.code, c.nullData ? nullptr : c.bytes.data(), c.size, &result));
-
-    EXPECT_EQ(java->Received(listener), std::vector<std::u16string>{c.expected});
-    ExpectPassedOn(window, c.code, c.size);
-    EXPECT_EQ(result, 1234u);
-    DestroyWindow(window);
-  }
-}
-
+// Messages other than WM_COPYDATA with data: to the window's procedure only.
 TEST_F(NotificationTest, OtherMessagesGoToTheWindowsProcedureOnly) {
   jobject listener = nullptr;
   HWND window = ListenedWindow(kRecording, listener);
-  const ULONG_PTR codes[] = {0, 1000, 35769, 35770, 35968, 35970, 36068, 36070};
-  for (ULONG_PTR code : codes) {
-    st::ResetWindowRecords();
-    st::SetRecordingResult(window, static_cast<LRESULT>(code) + 1);
-    DWORD_PTR result = 0;
-    ASSERT_TRUE(SendCopyData(window, code, "text", 4, &result)) << code;
-    ExpectPassedOn(window, code, 4);
-    EXPECT_EQ(result, code + 1);
-  }
-
   st::ResetWindowRecords();
   st::SetRecordingResult(window, -9);
   EXPECT_EQ(SendMessageA(window, WM_USER + 7, 11, 22), -9);

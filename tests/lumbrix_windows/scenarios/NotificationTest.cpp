@@ -1,8 +1,8 @@
 // Notifications of the 3D application, sent from the fixture application's
-// process to a viewer window of this one that Lumbrix listens on: the
-// listener's handle(String) gets the payload up to its first NUL, a
-// character per byte, on the window's thread; the window's own procedure
-// still gets every message, and its answer goes back to the sender.
+// process to a viewer window of this one that Lumbrix listens on, beyond
+// the payload table (the shared suite in tests/suites/lumbrix, run here by
+// WineNotificationRig.cpp): a Java thread's own env, listeners that listen
+// again or fail, and messages that need no Java.
 #include <optional>
 #include <ostream>
 #include <string>
@@ -19,21 +19,6 @@ namespace {
 
 using windowstest::RecordLines;
 
-struct NotificationCase {
-  const char* what;
-  unsigned long long code;
-  std::string bytes;
-  // What handle() gets, each byte one character; none: it is not called.
-  std::optional<std::string> text;
-};
-
-void PrintTo(const NotificationCase& theCase, std::ostream* theStream) {
-  *theStream << theCase.what;
-}
-
-class NotificationTest : public ListenerFixture,
-                         public testing::WithParamInterface<NotificationCase> {};
-
 // The WM_COPYDATA messages the window's own procedure got.
 std::vector<ViewerMessage> CopyData(const ViewerWindow& theWindow) {
   std::vector<ViewerMessage> found;
@@ -42,65 +27,6 @@ std::vector<ViewerMessage> CopyData(const ViewerWindow& theWindow) {
   }
   return found;
 }
-
-TEST_P(NotificationTest, ReachesTheListenerAndTheWindowsOwnProcedure) {
-  const NotificationCase& c = GetParam();
-  PumpThread pump;  // a thread the JVM has never met
-  ViewerWindow viewer(pump);
-  jobject listener = ListenerOn(viewer.Handle(), kRecordingListener, "first");
-  Listen(listener);
-  std::size_t mark = jvm.Mark();
-
-  SendOutcome sent = SendFromFixture(viewer.Handle(), c.code, c.bytes);
-
-  ASSERT_TRUE(sent.sent) << sent.output;
-  EXPECT_EQ(sent.answer, kViewerAnswer);
-  std::vector<ViewerMessage> received = CopyData(viewer);
-  ASSERT_EQ(received.size(), 1u);
-  EXPECT_EQ(received[0].code, c.code);
-  EXPECT_EQ(received[0].bytes, c.bytes);
-  EXPECT_EQ(received[0].thread, pump.Id());
-
-  RecordLines lines = jvm.Since(mark);
-  std::vector<HandleCall> calls = HandleCalls(lines);
-  if (c.text) {
-    ASSERT_EQ(calls.size(), 1u) << windowstest::Show(lines);
-    EXPECT_EQ(calls[0].tag, "first");
-    EXPECT_EQ(calls[0].units, UnitsOfLatin1(*c.text));
-    // The window's thread is attached for the notification and detached
-    // after it.
-    EXPECT_EQ(lines.front(), "GetEnv version=0x10008 -> JNI_EDETACHED") << windowstest::Show(lines);
-    EXPECT_EQ(windowstest::CountLines(lines, "AttachCurrentThread args=null"), 1u);
-    EXPECT_EQ(lines.back(), "DetachCurrentThread") << windowstest::Show(lines);
-    EXPECT_EQ(windowstest::LinesStartingWith(lines, "NewString").size(),
-              windowstest::LinesStartingWith(lines, "DeleteLocalRef java/lang/String").size())
-        << windowstest::Show(lines);
-  } else {
-    // Other messages need no Java at all.
-    EXPECT_TRUE(lines.empty()) << windowstest::Show(lines);
-  }
-  EXPECT_TRUE(windowstest::LinesStartingWith(lines, "warning").empty()) << windowstest::Show(lines);
-  Unlisten(listener);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Payloads, NotificationTest,
-    testing::Values(
-        NotificationCase{"35969 with e acute", 35969, "A\xE9", std::string("A\xE9")},
-        NotificationCase{"36069 with e acute", 36069, "A\xE9", std::string("A\xE9")},
-        NotificationCase{"cut at the first NUL", 35969, std::string("ab\0cd", 5),
-                         std::string("ab")},
-        NotificationCase{"with its terminating NUL", 36069, std::string("ok\0", 3),
-                         std::string("ok")},
-        NotificationCase{"NUL first", 35969, std::string("\0xyz", 4), std::string()},
-        NotificationCase{"no bytes", 35969, "", std::string()},
-        NotificationCase{"bytes above 0x7F", 36069, "\x80\xA0\xFF", std::string("\x80\xA0\xFF")},
-        NotificationCase{"6000 bytes", 35969, std::string(6000, 'z'), std::string(6000, 'z')},
-        NotificationCase{"the code before", 35968, "A", std::nullopt},
-        NotificationCase{"the code after", 35970, "A", std::nullopt},
-        NotificationCase{"the other code after", 36070, "A", std::nullopt},
-        NotificationCase{"the context code", 1000, "A", std::nullopt}),
-    NameFromWhat());
 
 TEST_F(ListenerFixture, NotificationOnAJavaThreadUsesItsEnvAndLeavesItAttached) {
   PumpThread pump(jvm.Vm(), "AWT-EventQueue-0");
