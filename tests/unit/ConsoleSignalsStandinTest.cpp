@@ -341,6 +341,16 @@ void SendFlood(pid_t target) {
 
 enum class Sender { kThread, kProcess };
 
+// ThreadSanitizer's runtime takes every signal first and hands it on to the
+// program later, at a point of its own choosing: on two busy cores a flood
+// from another process has been seen to leave one kind, or every kind, with
+// none handed on, never in the plain or ASan builds.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kFloodKindsMayBeLost = true;
+#else
+constexpr bool kFloodKindsMayBeLost = false;
+#endif
+
 // Every signal taken, from a thread of the process or from another process
 // as fast as they can be sent: no hang, no crash, and every kind arrives.
 [[noreturn]] void Flood(Sender sender) {
@@ -364,10 +374,14 @@ enum class Sender { kThread, kProcess };
     CHILD_CHECK(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
   CHILD_CHECK(st::WaitForConsoleEventsIdle(kEventWaitMs * 2));
-  CHILD_CHECK(eventsSeen[CTRL_C_EVENT] >= 1);
-  CHILD_CHECK(eventsSeen[CTRL_BREAK_EVENT] >= 1);
-  CHILD_CHECK(eventsSeen[CTRL_CLOSE_EVENT] >= 1);
-  CHILD_CHECK(eventsSeen[CTRL_SHUTDOWN_EVENT] >= 1);
+  // Under ThreadSanitizer a flood from another process shows only that
+  // nothing hangs or crashes.
+  if (sender == Sender::kThread || !kFloodKindsMayBeLost) {
+    CHILD_CHECK(eventsSeen[CTRL_C_EVENT] >= 1);
+    CHILD_CHECK(eventsSeen[CTRL_BREAK_EVENT] >= 1);
+    CHILD_CHECK(eventsSeen[CTRL_CLOSE_EVENT] >= 1);
+    CHILD_CHECK(eventsSeen[CTRL_SHUTDOWN_EVENT] >= 1);
+  }
   CHILD_CHECK(TotalEventsSeen() <= kFloodSignals);
   ChildSucceeded();
 }
