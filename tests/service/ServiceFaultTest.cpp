@@ -16,7 +16,7 @@ namespace {
 
 using scenarios::FakeJvm;
 using scenarios::Jar;
-using scenarios::LogBlock;
+using suites::LogBlock;
 using scenarios::PrivateRuntime;
 using Texts = std::vector<std::string>;
 
@@ -39,8 +39,8 @@ TEST_P(LogBlockedServiceTest, StartsStopsAndReportsAsUsual) {
   ServiceRun run(installation, ControlOnceWaiting(1), {}, true,
                  [&](const testsupport::ChildProfile& theProfile) {
                    localAppDataLow = theProfile.LocalAppDataLow();
-                   scenarios::LayLogBlock(localAppDataLow, GetParam());
-                   before = scenarios::DescribeOrbentFolder(localAppDataLow);
+                   suites::LayLogBlock(localAppDataLow, GetParam());
+                   before = suites::DescribeOrbentFolder(localAppDataLow);
                  });
   std::optional<testsupport::ProcessResult> end = run.WaitForEnd();
   ASSERT_TRUE(end.has_value()) << "still running\n" << run.Transcript();
@@ -51,7 +51,7 @@ TEST_P(LogBlockedServiceTest, StartsStopsAndReportsAsUsual) {
   EXPECT_EQ(run.Manager().DispatchEnd(), "stopped") << run.Transcript();
   EXPECT_EQ(run.Scenario().Values("cleanup"), (Texts{"1"})) << run.Transcript();
   EXPECT_TRUE(run.Scenario().Has("main-returning")) << run.Transcript();
-  EXPECT_EQ(scenarios::DescribeOrbentFolder(localAppDataLow), before);
+  EXPECT_EQ(suites::DescribeOrbentFolder(localAppDataLow), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, LogBlockedServiceTest,
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Blocks, LogBlockedServiceTest,
                                            LogBlock::kFileForLogFolder,
                                            LogBlock::kFolderForLogFile),
                          [](const ::testing::TestParamInfo<LogBlock>& info) {
-                           return std::string(scenarios::LogBlockName(info.param));
+                           return std::string(suites::LogBlockName(info.param));
                          });
 
 // ------------------------------------------------------------ no JVM made

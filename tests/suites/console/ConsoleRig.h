@@ -11,7 +11,31 @@
 #include <string>
 #include <vector>
 
+#include "LogBlock.h"
+
 namespace suites {
+
+// The rigs the console suites run on, for rows one of them cannot show.
+enum class ConsoleRigKind {
+  kHost,  // the real JVM and the stand-in
+  kWine,  // the JVM double under Wine
+};
+
+// What follows -d on the command line.
+enum class PropertiesArgument {
+  kNone,            // nothing: the installation's own properties file
+  kWithBlanks,      // a file below config/ whose name has blanks
+  kOutsideAscii,    // a file whose name has characters of the rig's code page beyond ASCII
+};
+
+// How a run is set up and what the test does while it runs.
+struct RunSetup {
+  PropertiesArgument properties = PropertiesArgument::kNone;
+  // Something where the log should go, laid out before the start.
+  std::optional<LogBlock> logBlock;
+  // Ctrl-C once main waits (scenario waits-for-cleanup).
+  bool pressCtrlC = false;
+};
 
 // How a console run ended.
 struct ConsoleEnd {
@@ -38,8 +62,10 @@ class ConsoleRig {
   // The line end of the program's text output.
   virtual std::string LineEnd() const = 0;
   // Runs `launchsvc -d` in a fresh installation whose Java side plays
-  // theScenario (a scenario name of java/fixtures/scenarios).
-  virtual ConsoleEnd Run(const std::string& theScenario) = 0;
+  // theScenario (a scenario name of java/fixtures/scenarios), set up as
+  // theSetup says.
+  virtual ConsoleEnd Run(const std::string& theScenario, const RunSetup& theSetup) = 0;
+  ConsoleEnd Run(const std::string& theScenario) { return Run(theScenario, RunSetup{}); }
   // Whether what the Java side recorded shows theEvent.
   virtual bool Saw(JavaSaw theEvent) const = 0;
   // How the JVM describes, on standard error, the exception that ended
@@ -51,6 +77,20 @@ class ConsoleRig {
   // The texts of the run's ERROR log lines; std::nullopt where the rig
   // does not read the log back.
   virtual std::optional<std::vector<std::string>> LogErrors() const = 0;
+  // The arguments main got, in UTF-8; std::nullopt when main never ran.
+  virtual std::optional<std::vector<std::string>> MainArguments() const = 0;
+  // Whether main's arguments came as a String[].
+  virtual bool MainGotStringArray() const = 0;
+  // The properties path the last run named (or the installation's own), in
+  // UTF-8, as main should get it.
+  virtual std::string ExpectedPropertiesPath() const = 0;
+  // Whether the file main was given exists as far as the Java side could
+  // tell; std::nullopt where the rig's Java side cannot look.
+  virtual std::optional<bool> MainArgumentExists() const = 0;
+  // Whether the class's cleanup() ran, and how often.
+  virtual int CleanupCalls() const = 0;
+  // Whether the run left the log's blocked place exactly as it was laid out.
+  virtual bool LogBlockUnchanged() const = 0;
   // Output, error and record of the run, for failure messages.
   virtual std::string Transcript() const = 0;
 };

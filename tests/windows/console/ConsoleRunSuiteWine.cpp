@@ -1,10 +1,15 @@
-// The console-run suite under Wine: launchsvc.exe with the JVM double as
-// its private runtime's jvm.dll, what the Java side saw read from the
-// double's record.
+// The console suites under Wine: launchsvc.exe with the JVM double as its
+// private runtime's jvm.dll, what the Java side saw read from the double's
+// record.
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
+#include "ChildProfile.h"
 #include "ConsoleRun.h"
 #include "ConsoleRunSuite.h"
+#include "LogBlockedRunSuite.h"
+#include "MainArgumentSuite.h"
 
 namespace consoletest {
 namespace {
@@ -21,13 +26,63 @@ std::string DoubleScenario(const std::string& theScenario) {
   return theScenario == "returns-at-once" ? "return-at-once" : theScenario;
 }
 
+namespace fs = std::filesystem;
+
+// The log's folders below the account's LocalAppDataLow, which every run
+// of launchsvc in the prefix shares (the test binary holds its resource
+// lock): ORBENT is set aside while the block stands in its place, and put
+// back with this object.
+class OrbentFolderSetAside {
+ public:
+  explicit OrbentFolderSetAside(const fs::path& theLocalAppDataLow)
+      : itsOrbent(theLocalAppDataLow / "ORBENT"),
+        itsAside(theLocalAppDataLow / "ORBENT.set-aside-by-test") {
+    fs::create_directories(theLocalAppDataLow);
+    fs::remove_all(itsAside);
+    if (fs::exists(itsOrbent)) fs::rename(itsOrbent, itsAside);
+  }
+  ~OrbentFolderSetAside() {
+    std::error_code ignored;
+    fs::remove_all(itsOrbent, ignored);
+    if (fs::exists(itsAside, ignored)) fs::rename(itsAside, itsOrbent, ignored);
+  }
+  OrbentFolderSetAside(const OrbentFolderSetAside&) = delete;
+  OrbentFolderSetAside& operator=(const OrbentFolderSetAside&) = delete;
+
+ private:
+  fs::path itsOrbent;
+  fs::path itsAside;
+};
+
+std::string C1Controls() {
+  std::string bytes;
+  for (int byte = 0x80; byte <= 0x9F; ++byte) bytes += static_cast<char>(byte);
+  return bytes;
+}
+
 class WineConsoleRig : public suites::ConsoleRig {
  public:
   std::string LineEnd() const override { return testsupport::NativeLineEnd(); }
 
-  suites::ConsoleEnd Run(const std::string& theScenario) override {
+  suites::ConsoleEnd Run(const std::string& theScenario,
+                         const suites::RunSetup& theSetup) override {
     itsInstallation = std::make_unique<Installation>(JvmLibrary::kPlain, "launchsvc-console");
-    itsRun = RunConsole(*itsInstallation, DoubleScenario(theScenario));
+    std::vector<std::string> arguments;
+    itsPropertiesPath = itsInstallation->DefaultPropertiesPath();
+    if (theSetup.properties != suites::PropertiesArgument::kNone) {
+      // In the ANSI code page, as the command line carries it.
+      itsPropertiesPath = windowstest::AnsiPath(itsInstallation->Root() / "config") + "\\" +
+                          PropertiesFileName(theSetup.properties);
+      arguments.push_back(itsPropertiesPath);
+    }
+    if (theSetup.logBlock) {
+      testsupport::ChildProfile profile;
+      itsLocalAppDataLow = profile.LocalAppDataLow();
+      itsSetAside = std::make_unique<OrbentFolderSetAside>(itsLocalAppDataLow);
+      suites::LayLogBlock(itsLocalAppDataLow, *theSetup.logBlock);
+      itsBlockBefore = suites::DescribeOrbentFolder(itsLocalAppDataLow);
+    }
+    itsRun = RunConsole(*itsInstallation, DoubleScenario(theScenario), arguments);
     suites::ConsoleEnd end;
     end.ended = true;  // RunConsole fails the test on a run past its timeout
     end.signal = itsRun.process.signal;
@@ -87,13 +142,56 @@ class WineConsoleRig : public suites::ConsoleRig {
   // Wine rig reads no run's log lines back here.
   std::optional<std::vector<std::string>> LogErrors() const override { return std::nullopt; }
 
+  std::optional<std::vector<std::string>> MainArguments() const override {
+    const std::string prefix = "main args=1 arg0=";
+    windowstest::RecordLines lines = LinesStartingWith(itsRun.record, "main args=");
+    if (lines.size() != 1) return std::nullopt;
+    if (lines[0].compare(0, prefix.size(), prefix) != 0) return std::vector<std::string>{lines[0]};
+    return std::vector<std::string>{lines[0].substr(prefix.size())};
+  }
+
+  bool MainGotStringArray() const override {
+    return LinesStartingWith(itsRun.record, "NewObjectArray ") ==
+           windowstest::RecordLines{"NewObjectArray length=1 class=java/lang/String initial=null"};
+  }
+
+  // The double records main's arguments in UTF-8.
+  std::string ExpectedPropertiesPath() const override {
+    return windowstest::Utf8FromAnsi(itsPropertiesPath);
+  }
+
+  // The double does not look for files.
+  std::optional<bool> MainArgumentExists() const override { return std::nullopt; }
+
+  int CleanupCalls() const override {
+    return static_cast<int>(CountLines(itsRun.record, "cleanup"));
+  }
+
+  bool LogBlockUnchanged() const override {
+    return !itsLocalAppDataLow.empty() &&
+           suites::DescribeOrbentFolder(itsLocalAppDataLow) == itsBlockBefore;
+  }
+
   std::string Transcript() const override {
     return "standard output:\n" + itsRun.process.standardOutput + "standard error:\n" +
            itsRun.process.standardError + "record:\n" + windowstest::Show(itsRun.record);
   }
 
  private:
+  static std::string PropertiesFileName(suites::PropertiesArgument theArgument) {
+    switch (theArgument) {
+      case suites::PropertiesArgument::kWithBlanks: return "given with blanks.properties";
+      case suites::PropertiesArgument::kOutsideAscii: return "x" + C1Controls() + ".properties";
+      case suites::PropertiesArgument::kNone: break;
+    }
+    return "";
+  }
+
   std::unique_ptr<Installation> itsInstallation;
+  std::string itsPropertiesPath;
+  fs::path itsLocalAppDataLow;
+  std::unique_ptr<OrbentFolderSetAside> itsSetAside;
+  std::string itsBlockBefore;
   ConsoleRun itsRun;
 };
 
@@ -111,5 +209,17 @@ INSTANTIATE_TEST_SUITE_P(Wine, ConsoleRunSuite,
                                               consoletest::MakeWineConsoleRig)),
                                           testing::ValuesIn(ConsoleRunCases())),
                          ConsoleRunCaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Wine, MainArgumentSuite,
+    testing::Combine(testing::Values(ConsoleRigMaker(consoletest::MakeWineConsoleRig)),
+                     testing::ValuesIn(MainArgumentCases(ConsoleRigKind::kWine))),
+    MainArgumentCaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Wine, LogBlockedRunSuite,
+    testing::Combine(testing::Values(ConsoleRigMaker(consoletest::MakeWineConsoleRig)),
+                     testing::ValuesIn(LogBlockedCases(ConsoleRigKind::kWine))),
+    LogBlockedCaseName);
 
 }  // namespace suites

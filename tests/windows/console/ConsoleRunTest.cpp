@@ -86,41 +86,6 @@ INSTANTIATE_TEST_SUITE_P(
                     CompletedCase{"runtime DLL", JvmLibrary::kWithRuntime, "launchsvc-console"},
                     CompletedCase{"blank in root", JvmLibrary::kPlain, "launchsvc console"}));
 
-struct PropertiesCase {
-  const char* what;
-  std::string fileName;  // below <root>\config
-};
-
-class PropertiesArgumentTest : public testing::TestWithParam<PropertiesCase> {};
-
-// The argument after -d replaces the default properties path and reaches
-// main as the characters of the ANSI code page its bytes stand for: the
-// bytes 0x80-0x9F arrive as what the code page makes of them (in 1252 the
-// euro sign and the typographic quotes), not as U+0080-U+009F.
-TEST_P(PropertiesArgumentTest, ReachesMainAsCharactersOfTheAnsiCodePage) {
-  Installation installation(JvmLibrary::kPlain, "launchsvc-console");
-  std::string path =
-      windowstest::AnsiPath(installation.Root() / "config") + "\\" + GetParam().fileName;
-  ConsoleRun run = RunConsole(installation, "return-at-once", {path});
-
-  EXPECT_EQ(run.process.standardOutput, Banner() + ClosingLine());
-  EXPECT_EQ(run.process.exitCode, 0);
-  EXPECT_EQ(LinesStartingWith(run.record, "main args="),
-            (RecordLines{"main args=1 arg0=" + windowstest::Utf8FromAnsi(path)}))
-      << Show(run.record);
-}
-
-std::string C1Controls() {
-  std::string bytes;
-  for (int byte = 0x80; byte <= 0x9F; ++byte) bytes += static_cast<char>(byte);
-  return bytes;
-}
-
-INSTANTIATE_TEST_SUITE_P(Paths, PropertiesArgumentTest,
-                         testing::Values(PropertiesCase{"ASCII", "other.properties"},
-                                         PropertiesCase{"0x80-0x9F",
-                                                        "x" + C1Controls() + ".properties"}));
-
 struct NoJvmCase {
   const char* what;
   JvmLibrary library;

@@ -1,14 +1,15 @@
 // Something else where launchsvc keeps its log below a profile's
 // LocalAppDataLow (ORBENT\log\TalvikViewerLaunchServiceShell.log), so the
-// run cannot write its log. Plain files and folders in the way rather than
+// run cannot write its log. Laid out with std::filesystem, so the same on
+// every rig. Plain files and folders in the way rather than
 // permissions, which do not stop a process run as root.
-#ifndef LAUNCHSVC_TESTS_JVM_SCENARIOS_LOGBLOCK_H
-#define LAUNCHSVC_TESTS_JVM_SCENARIOS_LOGBLOCK_H
+#ifndef LAUNCHSVC_TESTS_SUITES_CONSOLE_LOGBLOCK_H
+#define LAUNCHSVC_TESTS_SUITES_CONSOLE_LOGBLOCK_H
 
 #include <filesystem>
 #include <string>
 
-namespace scenarios {
+namespace suites {
 
 enum class LogBlock {
   kFileForOrbentFolder,  // a file named ORBENT
@@ -26,6 +27,6 @@ void LayLogBlock(const std::filesystem::path& theLocalAppDataLow, LogBlock theBl
 // Equal before and after a run when the run changed nothing there.
 std::string DescribeOrbentFolder(const std::filesystem::path& theLocalAppDataLow);
 
-}  // namespace scenarios
+}  // namespace suites
 
 #endif

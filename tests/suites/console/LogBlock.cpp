@@ -1,12 +1,24 @@
 #include "LogBlock.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
-#include "Installation.h"
-
-namespace scenarios {
+namespace suites {
 namespace fs = std::filesystem;
+namespace {
+
+void WriteFile(const fs::path& thePath, const std::string& theText) {
+  std::ofstream(thePath, std::ios::binary | std::ios::trunc) << theText;
+}
+
+std::string ReadFile(const fs::path& thePath) {
+  std::ifstream in(thePath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
 
 const char* LogBlockName(LogBlock theBlock) {
   switch (theBlock) {
@@ -58,4 +70,4 @@ std::string DescribeOrbentFolder(const fs::path& theLocalAppDataLow) {
   return description;
 }
 
-}  // namespace scenarios
+}  // namespace suites
