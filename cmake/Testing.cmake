@@ -38,3 +38,26 @@ function(launchsvc_add_gtest name)
     set_property(TEST ${name} PROPERTY FIXTURES_REQUIRED ${WINE_TEST_FIXTURE})
   endif()
 endfunction()
+
+# launchsvc_add_suite_test(<name> BINARY <test binary> SUITES <suite>...)
+# A behaviour suite written once (tests/suites) as a ctest test of its own,
+# under the same name on every preset: it runs the rig's instantiations of
+# the suites (<Rig>/<Suite>.*) in the binary, and the binary's own test
+# leaves them out (GTEST_FILTER). Call it after the binary's test
+# properties are set: the suite's test takes them over.
+function(launchsvc_add_suite_test name)
+  cmake_parse_arguments(arg "" "BINARY" "SUITES" ${ARGN})
+  set(patterns "")
+  foreach(suite IN LISTS arg_SUITES)
+    list(APPEND patterns "*/${suite}.*")
+  endforeach()
+  list(JOIN patterns ":" filter)
+  add_test(NAME ${name} COMMAND ${arg_BINARY} --gtest_filter=${filter})
+  foreach(property ENVIRONMENT LABELS FIXTURES_REQUIRED TIMEOUT RESOURCE_LOCK)
+    get_test_property(${arg_BINARY} ${property} value)
+    if(value)
+      set_property(TEST ${name} PROPERTY ${property} ${value})
+    endif()
+  endforeach()
+  set_property(TEST ${arg_BINARY} APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-${filter}")
+endfunction()
