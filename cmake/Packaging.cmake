@@ -27,6 +27,9 @@ set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 # Build folder; project name; component; folder inside the package.
 set(CPACK_INSTALL_CMAKE_PROJECTS
   "${CMAKE_BINARY_DIR};${PROJECT_NAME};${LAUNCHSVC_PACKAGE_COMPONENT};/")
-# No source package: the tree's own archive is made with git.
-set(CPACK_SOURCE_GENERATOR "")
+# Target package_source: the tree without its build folders and git data.
+set(CPACK_SOURCE_GENERATOR ZIP)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-source")
+set(CPACK_SOURCE_IGNORE_FILES "/\\.git(/|$)" "/build/" "/build-[^/]*/")
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PackagingRun.cmake)
 include(CPack)
