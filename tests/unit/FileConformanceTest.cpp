@@ -155,7 +155,7 @@ TEST_F(FileConformanceTest, AWriteHandleEndsTheFileWhereTheAppendHandlesWriteBeg
 // nothing.
 TEST_F(FileConformanceTest, AReadHandleReadsFromItsPositionAndEndsWithNothing) {
   testfiles::WriteBytes(path, "MZ header");
-  ScopedFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  ScopedFile file(CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
   ASSERT_NE(file.get(), INVALID_HANDLE_VALUE);
   char buffer[16] = {};
