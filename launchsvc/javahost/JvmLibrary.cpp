@@ -61,8 +61,7 @@ std::string FaultOfFile(const std::string& theLibrary) {
 // to the launcher), so that folder is the DLL directory for the length of
 // the load; the start-up DLL directory is restored.
 HMODULE LoadFromPrivateRuntime(const std::string& theServerFolder,
-                               const std::string& theRuntimeFolder,
-                               const std::string& theLibrary) {
+                               const std::string& theRuntimeFolder, const std::string& theLibrary) {
   SetDllDirectoryA(theRuntimeFolder.c_str());
   HMODULE module = LoadLibraryExA(theLibrary.c_str(), nullptr, kLoadFlags);
   DWORD error = GetLastError();

@@ -2,9 +2,9 @@
 
 namespace {
 
-constexpr std::uint16_t kMachineI386 = 0x014C;   // IMAGE_FILE_MACHINE_I386
-constexpr std::uint16_t kMachineAmd64 = 0x8664;  // IMAGE_FILE_MACHINE_AMD64
-constexpr std::uint16_t kMagicPe32 = 0x010B;     // IMAGE_NT_OPTIONAL_HDR32_MAGIC
+constexpr std::uint16_t kMachineI386 = 0x014C;    // IMAGE_FILE_MACHINE_I386
+constexpr std::uint16_t kMachineAmd64 = 0x8664;   // IMAGE_FILE_MACHINE_AMD64
+constexpr std::uint16_t kMagicPe32 = 0x010B;      // IMAGE_NT_OPTIONAL_HDR32_MAGIC
 constexpr std::uint16_t kMagicPe32Plus = 0x020B;  // IMAGE_NT_OPTIONAL_HDR64_MAGIC
 
 constexpr unsigned char kElfClass32 = 1;  // ELFCLASS32

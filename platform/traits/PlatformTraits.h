@@ -49,8 +49,7 @@ struct LibraryImageStyle {
 };
 inline constexpr LibraryImageStyle kWindowsLibraryImage{LibraryFormat::kPortableExecutable,
                                                         "a Windows DLL"};
-inline constexpr LibraryImageStyle kPosixLibraryImage{LibraryFormat::kElf,
-                                                      "an ELF shared library"};
+inline constexpr LibraryImageStyle kPosixLibraryImage{LibraryFormat::kElf, "an ELF shared library"};
 
 #ifdef _WIN32
 inline constexpr PathStyle kNativePathStyle = kWindowsPathStyle;

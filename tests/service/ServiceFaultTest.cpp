@@ -8,8 +8,8 @@
 
 #include <algorithm>
 
-#include "LogBlock.h"
 #include "ExpectedTexts.h"
+#include "LogBlock.h"
 #include "ServiceRun.h"
 
 namespace servicetest {
@@ -91,12 +91,12 @@ TEST_P(NoJvmServiceTest, SaysSoAndStopsWithTheServiceSpecificExitCode) {
             (std::vector<Report>{Taken(kStartPending, 1, 3000), Taken(kStopped, 0, 0, 1066, 1)}))
       << run.Transcript();
   EXPECT_EQ(run.Manager().DispatchEnd(), "stopped") << run.Transcript();
-  EXPECT_EQ(run.LogAt("ERROR"),
-            (Texts{GetParam().reason(installation.JvmLibrary().string()),
-                   expected::kJvmStartFailedLine,
-                   kShownService +
-                       " could not start its JVM and is stopped with service-specific exit code "
-                       "1."}))
+  EXPECT_EQ(
+      run.LogAt("ERROR"),
+      (Texts{GetParam().reason(installation.JvmLibrary().string()), expected::kJvmStartFailedLine,
+             kShownService +
+                 " could not start its JVM and is stopped with service-specific exit code "
+                 "1."}))
       << run.Transcript();
   EXPECT_TRUE(run.Scenario().Lines().empty()) << run.Transcript();
 }

@@ -109,8 +109,8 @@ TEST(ServiceStopTest, StopCallsCleanupAndReportsEachStateOnce) {
   EXPECT_TRUE(run.Scenario().Has("main-returning")) << run.Transcript();
   EXPECT_TRUE(scenarios::NoThreadLeftInJvm(run.Scenario()));
   // At INFO level these five lines are all the run writes, in this order.
-  EXPECT_EQ(run.LogAt("INFO"), (Texts{kStartingLine, run.JvmCreatedLine(), kStartedLine,
-                                      kStoppingLine, kStoppedLine}))
+  EXPECT_EQ(run.LogAt("INFO"),
+            (Texts{kStartingLine, run.JvmCreatedLine(), kStartedLine, kStoppingLine, kStoppedLine}))
       << run.Transcript();
   EXPECT_TRUE(run.LogAt("ERROR").empty()) << run.Transcript();
   EXPECT_TRUE(run.LogAt("DEBUG").empty()) << run.Transcript();

@@ -56,10 +56,9 @@ TEST_F(ServiceTest, StartRunsMainAndStopCallsCleanup) {
   windowstest::RecordLines record = installation.DoubleRecord();
   EXPECT_EQ(CountLines(record, "cleanup"), 1u) << Show(record);
   EXPECT_EQ(CountLines(record, "main returns"), 1u) << Show(record);
-  EXPECT_EQ(log->At("INFO"),
-            (Texts{Shown() + " is successfully created.", StartingLine(),
-                   expected::JvmCreatedLine(installation.JvmLibrary()), StartedLine(),
-                   StoppingLine(), StoppedLine()}))
+  EXPECT_EQ(log->At("INFO"), (Texts{Shown() + " is successfully created.", StartingLine(),
+                                    expected::JvmCreatedLine(installation.JvmLibrary()),
+                                    StartedLine(), StoppingLine(), StoppedLine()}))
       << log->Show();
   EXPECT_TRUE(log->At("ERROR").empty()) << log->Show();
   EXPECT_TRUE(log->At("DEBUG").empty()) << log->Show();

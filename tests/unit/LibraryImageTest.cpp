@@ -106,8 +106,8 @@ TEST_P(LibraryImageTest, GivesTheVerdictOfItsHeader) {
 
 constexpr LibraryFormat kPe = LibraryFormat::kPortableExecutable;
 constexpr LibraryFormat kElf = LibraryFormat::kElf;
-const std::string kText = "This is a text file where a JVM library should be.\r\n" +
-                          std::string(200, 'x');
+const std::string kText =
+    "This is a text file where a JVM library should be.\r\n" + std::string(200, 'x');
 
 Pe With(void (*theChange)(Pe&)) {
   Pe pe;
@@ -119,7 +119,10 @@ INSTANTIATE_TEST_SUITE_P(
     Images, LibraryImageTest,
     testing::Values(
         ImageCase{"Pe64ForX64", kPe, Pe().Image(), ImageVerdict::kUsable},
-        ImageCase{"Pe32ForI386", kPe, With([](Pe& p) { p.machine = 0x14C; p.magic = 0x10B; }).Image(),
+        ImageCase{"Pe32ForI386", kPe, With([](Pe& p) {
+                                        p.machine = 0x14C;
+                                        p.magic = 0x10B;
+                                      }).Image(),
                   ImageVerdict::k32Bit},
         // Either mark alone makes it a 32-bit library.
         ImageCase{"Pe32MagicOnly", kPe, With([](Pe& p) { p.magic = 0x10B; }).Image(),

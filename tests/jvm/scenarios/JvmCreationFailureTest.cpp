@@ -61,18 +61,21 @@ INSTANTIATE_TEST_SUITE_P(
                     PrivateRuntime::Fake(FakeJvm::kWithoutCreate),
                     {},
                     expected::JvmLibraryWithoutCreateLine},
-        FailureCase{"CreateFunctionFails", PrivateRuntime::Fake(FakeJvm::kFailingCreate), {},
-                    CreateFailed},
+        FailureCase{
+            "CreateFunctionFails", PrivateRuntime::Fake(FakeJvm::kFailingCreate), {}, CreateFailed},
         // A text file.
         FailureCase{"LibraryThatCannotBeLoaded", PrivateRuntime::Broken(), {}, NotAnElfLibrary},
-        FailureCase{"ThirtyTwoBitLibrary", PrivateRuntime::ThirtyTwoBit(), {},
+        FailureCase{"ThirtyTwoBitLibrary",
+                    PrivateRuntime::ThirtyTwoBit(),
+                    {},
                     expected::JvmLibrary32BitLine},
-        FailureCase{"LibraryNeedingAMissingLibrary", PrivateRuntime::Fake(FakeJvm::kNeedsRuntime),
+        FailureCase{"LibraryNeedingAMissingLibrary",
+                    PrivateRuntime::Fake(FakeJvm::kNeedsRuntime),
                     {},
                     expected::JvmLibraryDependencyMissingLine},
         // No privatejre, though the build's JDK is installed.
-        FailureCase{"NoPrivateRuntime", PrivateRuntime::None(), {},
-                    expected::JvmLibraryMissingLine},
+        FailureCase{
+            "NoPrivateRuntime", PrivateRuntime::None(), {}, expected::JvmLibraryMissingLine},
         // No privatejre, and the build's JVM in a folder of the library
         // path, where a search by name would find it.
         FailureCase{"NoPrivateRuntimeJvmOnLibraryPath",

@@ -166,31 +166,31 @@ TEST_P(NoJvmTest, SaysSoBetweenBannerAndClosingLineAndEndsWithOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NoJvmTest,
-    testing::Values(
-        NoJvmCase{"no jvm.dll", JvmLibrary::kNone, "return-at-once", false,
-                  expected::JvmLibraryMissingLine},
-        // The double importing a DLL that privatejre\bin lacks.
-        NoJvmCase{"runtime DLL missing", JvmLibrary::kWithRuntimeMissing, "return-at-once", false,
-                  expected::JvmLibraryDependencyMissingLine},
-        NoJvmCase{"no JNI_CreateJavaVM", JvmLibrary::kWithoutCreate, "return-at-once", false,
-                  expected::JvmLibraryWithoutCreateLine},
-        // Told by its header, before it is loaded.
-        NoJvmCase{"32-bit jvm.dll", JvmLibrary::k32Bit, "return-at-once", false,
-                  expected::JvmLibrary32BitLine},
-        NoJvmCase{"text file", JvmLibrary::kTextFile, "return-at-once", false,
-                  [](const std::string& theLibrary) {
-                    return expected::JvmLibraryNotALibraryLine(theLibrary, "a Windows DLL");
-                  }},
-        // A jvm.dll where a search by name would find it, none in
-        // privatejre: the double is never loaded, so it records nothing.
-        NoJvmCase{"jvm.dll beside launchsvc.exe only", JvmLibrary::kOnlyInProgramFolder,
-                  "return-at-once", false, expected::JvmLibraryMissingLine},
-        NoJvmCase{"jvm.dll on PATH only", JvmLibrary::kOnlyOnPath, "return-at-once", false,
-                  expected::JvmLibraryMissingLine},
-        NoJvmCase{"create fails", JvmLibrary::kPlain, "create-fails", true,
-                  [](const std::string& theLibrary) {
-                    return expected::JvmCreateFailedLine(theLibrary, -1);  // JNI_ERR
-                  }}));
+    testing::Values(NoJvmCase{"no jvm.dll", JvmLibrary::kNone, "return-at-once", false,
+                              expected::JvmLibraryMissingLine},
+                    // The double importing a DLL that privatejre\bin lacks.
+                    NoJvmCase{"runtime DLL missing", JvmLibrary::kWithRuntimeMissing,
+                              "return-at-once", false, expected::JvmLibraryDependencyMissingLine},
+                    NoJvmCase{"no JNI_CreateJavaVM", JvmLibrary::kWithoutCreate, "return-at-once",
+                              false, expected::JvmLibraryWithoutCreateLine},
+                    // Told by its header, before it is loaded.
+                    NoJvmCase{"32-bit jvm.dll", JvmLibrary::k32Bit, "return-at-once", false,
+                              expected::JvmLibrary32BitLine},
+                    NoJvmCase{"text file", JvmLibrary::kTextFile, "return-at-once", false,
+                              [](const std::string& theLibrary) {
+                                return expected::JvmLibraryNotALibraryLine(theLibrary,
+                                                                           "a Windows DLL");
+                              }},
+                    // A jvm.dll where a search by name would find it, none in
+                    // privatejre: the double is never loaded, so it records nothing.
+                    NoJvmCase{"jvm.dll beside launchsvc.exe only", JvmLibrary::kOnlyInProgramFolder,
+                              "return-at-once", false, expected::JvmLibraryMissingLine},
+                    NoJvmCase{"jvm.dll on PATH only", JvmLibrary::kOnlyOnPath, "return-at-once",
+                              false, expected::JvmLibraryMissingLine},
+                    NoJvmCase{"create fails", JvmLibrary::kPlain, "create-fails", true,
+                              [](const std::string& theLibrary) {
+                                return expected::JvmCreateFailedLine(theLibrary, -1);  // JNI_ERR
+                              }}));
 
 // The application cannot run or fails: standard error says what failed
 // (the double, as a real JVM, reports the exception a thread detaches
