@@ -69,11 +69,17 @@ int OrbentService::StartJavaService(int theArgc, char* theArgv[]) {
 
   if (ok == 0) {
     itsFailureCode.store(kExitJvmNotCreated);
+    ErrorLine(log, jvmServices->GetJvmFault().c_str());
     log.BeginLine(LOG_ERROR)
         .Append("Failed to start Java service. JvmServices.startJvm() failed.")
         .EndLine(LOG_ERROR);
     return 0;
   }
+  log.BeginLine(LOG_INFO)
+      .Append("Java virtual machine created from ")
+      .Append(jvmServices->GetJvmLibrary().c_str())
+      .Append(".")
+      .EndLine(LOG_INFO);
 
   // Handed to the application thread, which this function waits for below.
   auto params = std::make_unique<AppLaunchParams>();

@@ -4,12 +4,25 @@
 
 #include <jni.h>
 
+#include <string>
+
 using CreateJavaVmFunction = jint(JNICALL*)(JavaVM**, void**, void*);
+
+struct JvmBinding {
+  CreateJavaVmFunction create = nullptr;
+  // The full path of the library looked at; empty when there is no
+  // directory to look in.
+  std::string library;
+  // Why no JNI_CreateJavaVM came of it, one sentence naming the library,
+  // for an ERROR line; empty when create is bound.
+  std::string fault;
+};
 
 // Loads the JVM library of the installation's private runtime by its full
 // path in theLibraryDirectory (InstallationPaths::jvmLibraryDirectory) and
-// finds JNI_CreateJavaVM; null when either fails or there is no directory.
-// No other JVM library on the machine is ever tried.
-CreateJavaVmFunction BindCreateJavaVm(const char* theLibraryDirectory);
+// finds JNI_CreateJavaVM. Before the load the file's header is read: a file
+// that is missing, no library of the platform's format, or a 32-bit one is
+// not loaded. No other JVM library on the machine is ever tried.
+JvmBinding BindCreateJavaVm(const char* theLibraryDirectory);
 
 #endif

@@ -31,13 +31,18 @@ int JvmServices::startJvm(const char* theLibraryDirectory, const char* theOption
 
   // The creating thread stays attached for the rest of the process.
   JNIEnv* env = nullptr;
-  CreateJavaVmFunction create = BindCreateJavaVm(theLibraryDirectory);
+  JvmBinding binding = BindCreateJavaVm(theLibraryDirectory);
+  itsJvmLibrary = binding.library;
+  itsJvmFault = binding.fault;
   JavaVM* created = nullptr;
-  jint result =
-      create != nullptr ? create(&created, reinterpret_cast<void**>(&env), &args) : JNI_ERR;
-  if (result == JNI_OK) {
-    itsJavaVM = created;
-    return 1;
+  if (binding.create != nullptr) {
+    jint result = binding.create(&created, reinterpret_cast<void**>(&env), &args);
+    if (result == JNI_OK) {
+      itsJavaVM = created;
+      return 1;
+    }
+    itsJvmFault = "JNI_CreateJavaVM of the JVM library " + binding.library +
+                  " failed with JNI error " + std::to_string(result) + ".";
   }
   std::fputs("Failed to create JVM.\n", stderr);
   return 0;

@@ -23,7 +23,7 @@ class JvmServices {
 
   // Creates the virtual machine of the JVM library in theLibraryDirectory
   // (BindCreateJavaVm) with the class-path option as its only option. 1
-  // when it exists, 0 otherwise.
+  // when it exists, 0 otherwise (GetJvmFault says why).
   int startJvm(const char* theLibraryDirectory, const char* theOption);
 
   // Starts the Java application thread; its handle, or null.
@@ -41,6 +41,11 @@ class JvmServices {
   jobjectArray MakeStringArray(JNIEnv* theEnv, int theCount, char** theStrings);
 
   JavaVM* GetJavaVM() const { return itsJavaVM; }
+  // Set by startJvm: the full path of the JVM library it looked at, and why
+  // no virtual machine came of it (a sentence for an ERROR line; empty once
+  // one exists).
+  const std::string& GetJvmLibrary() const { return itsJvmLibrary; }
+  const std::string& GetJvmFault() const { return itsJvmFault; }
   // Null until the application thread has found the class; read from other
   // threads, so stored once with release order.
   jclass GetMainClass() const { return itsMainClass.load(std::memory_order_acquire); }
@@ -60,6 +65,8 @@ class JvmServices {
 
  private:
   JavaVM* itsJavaVM = nullptr;
+  std::string itsJvmLibrary;
+  std::string itsJvmFault;
   std::atomic<jclass> itsMainClass{nullptr};
   std::atomic<bool> itsMainClassSettled{false};
   mutable std::mutex itsFailureMutex;

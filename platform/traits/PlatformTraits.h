@@ -37,14 +37,30 @@ inline constexpr const char kPosixLineEnd[] = "\n";
 inline constexpr bool kWindowsAppendsAreAtomic = false;
 inline constexpr bool kPosixAppendsAreAtomic = true;
 
+// The file format of the platform's libraries, read from a library's header
+// before it is loaded, and how a diagnosis names a library of that format.
+enum class LibraryFormat {
+  kPortableExecutable,  // PE; a 64-bit one is PE32+ for x64
+  kElf,                 // ELF; a 64-bit one is ELFCLASS64
+};
+struct LibraryImageStyle {
+  LibraryFormat format;
+  const char* name;  // completes "... is not "
+};
+inline constexpr LibraryImageStyle kWindowsLibraryImage{LibraryFormat::kPortableExecutable,
+                                                        "a Windows DLL"};
+inline constexpr LibraryImageStyle kPosixLibraryImage{LibraryFormat::kElf, "an ELF shared library"};
+
 #ifdef _WIN32
 inline constexpr PathStyle kNativePathStyle = kWindowsPathStyle;
+inline constexpr LibraryImageStyle kNativeLibraryImage = kWindowsLibraryImage;
 inline constexpr bool kAppendsAreAtomic = kWindowsAppendsAreAtomic;
 inline constexpr const char* kTextLineEnd = kWindowsLineEnd;
 inline constexpr const char* kJvmLibraryName = "jvm.dll";
 inline void LocalTime(std::time_t when, std::tm& local) { localtime_s(&local, &when); }
 #else
 inline constexpr PathStyle kNativePathStyle = kPosixPathStyle;
+inline constexpr LibraryImageStyle kNativeLibraryImage = kPosixLibraryImage;
 inline constexpr bool kAppendsAreAtomic = kPosixAppendsAreAtomic;
 inline constexpr const char* kTextLineEnd = kPosixLineEnd;
 inline constexpr const char* kJvmLibraryName = "libjvm.so";

@@ -55,6 +55,41 @@ inline const std::string kStartedLogLine = kShownService + " is started.";
 inline const std::string kStoppingLine = "Stopping " + kShownService + "...";
 inline const std::string kStoppedLogLine = kShownService + " is stopped.";
 
+// The ERROR lines of a JVM that cannot be created: why, naming the JVM
+// library's full path, then the line every such failure ends with. Which
+// kind of library the platform has ("a Windows DLL", "an ELF shared
+// library") completes the line of a file that is none.
+inline const std::string kJvmStartFailedLine =
+    "Failed to start Java service. JvmServices.startJvm() failed.";
+inline std::string JvmLibraryMissingLine(const std::string& theLibrary) {
+  return "The JVM library " + theLibrary +
+         " does not exist: the installation's private Java runtime is missing or incomplete.";
+}
+inline std::string JvmLibraryNotALibraryLine(const std::string& theLibrary,
+                                             const std::string& theKind) {
+  return "The JVM library " + theLibrary + " is not " + theKind + ".";
+}
+inline std::string JvmLibrary32BitLine(const std::string& theLibrary) {
+  return "The JVM library " + theLibrary + " is a 32-bit library: a 64-bit Java runtime is needed.";
+}
+inline std::string JvmLibraryDependencyMissingLine(const std::string& theLibrary) {
+  return "The JVM library " + theLibrary +
+         " cannot be loaded: a library it depends on is missing (error 126). Its Java runtime is "
+         "incomplete.";
+}
+inline std::string JvmLibraryWithoutCreateLine(const std::string& theLibrary) {
+  return "The JVM library " + theLibrary +
+         " has no JNI_CreateJavaVM function: it is not the JVM of a Java runtime.";
+}
+inline std::string JvmCreateFailedLine(const std::string& theLibrary, int theJniError) {
+  return "JNI_CreateJavaVM of the JVM library " + theLibrary + " failed with JNI error " +
+         std::to_string(theJniError) + ".";
+}
+// INFO, once the JVM exists.
+inline std::string JvmCreatedLine(const std::string& theLibrary) {
+  return "Java virtual machine created from " + theLibrary + ".";
+}
+
 // The usage text's lines, the invocation name on the second.
 inline std::vector<std::string> UsageLines(const std::string& theInvocationName) {
   return {"Usage:",

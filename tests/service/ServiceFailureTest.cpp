@@ -60,7 +60,8 @@ TEST_P(FailedApplicationTest, StopsWithItsServiceSpecificCodeAndSaysWhatFailed) 
   EXPECT_EQ(run.Manager().DispatchEnd(), "stopped") << run.Transcript();
   EXPECT_EQ(run.LogAt("ERROR"), (Texts{c.cause, StoppedWith(c.summary, c.code)}))
       << run.Transcript();
-  EXPECT_EQ(run.LogAt("INFO"), (Texts{kStartingLine, kStartedLine})) << run.Transcript();
+  EXPECT_EQ(run.LogAt("INFO"), (Texts{kStartingLine, run.JvmCreatedLine(), kStartedLine}))
+      << run.Transcript();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -127,7 +128,7 @@ TEST_P(StopDeadlineTest, ReportsTheStopAsFailedAndEndsTheProcess) {
                    "after cleanup() was called.",
                    StoppedWith("did not end in time after its stop request", 6)}))
       << run.Transcript();
-  Texts infos{kStartingLine, kStartedLine, kStoppingLine};
+  Texts infos{kStartingLine, run.JvmCreatedLine(), kStartedLine, kStoppingLine};
   if (c.cleanupReturns) infos.push_back(kStoppedLine);
   EXPECT_EQ(run.LogAt("INFO"), infos) << run.Transcript();
   if (!c.recorded.empty()) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "ExpectedTexts.h"
 #include "LogBlock.h"
 #include "ServiceRun.h"
 
@@ -67,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(Blocks, LogBlockedServiceTest,
 struct NoJvmCase {
   const char* what;
   PrivateRuntime runtime;
+  // Why, given the full path of the JVM library looked at.
+  std::string (*reason)(const std::string& theLibrary);
 };
 
 void PrintTo(const NoJvmCase& theCase, std::ostream* os) { *os << theCase.what; }
@@ -88,21 +91,30 @@ TEST_P(NoJvmServiceTest, SaysSoAndStopsWithTheServiceSpecificExitCode) {
             (std::vector<Report>{Taken(kStartPending, 1, 3000), Taken(kStopped, 0, 0, 1066, 1)}))
       << run.Transcript();
   EXPECT_EQ(run.Manager().DispatchEnd(), "stopped") << run.Transcript();
-  EXPECT_EQ(run.LogAt("ERROR"),
-            (Texts{"Failed to start Java service. JvmServices.startJvm() failed.",
-                   kShownService +
-                       " could not start its JVM and is stopped with service-specific exit code "
-                       "1."}))
+  EXPECT_EQ(
+      run.LogAt("ERROR"),
+      (Texts{GetParam().reason(installation.JvmLibrary().string()), expected::kJvmStartFailedLine,
+             kShownService +
+                 " could not start its JVM and is stopped with service-specific exit code "
+                 "1."}))
       << run.Transcript();
   EXPECT_TRUE(run.Scenario().Lines().empty()) << run.Transcript();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Runtimes, NoJvmServiceTest,
-    ::testing::Values(NoJvmCase{"create fails", PrivateRuntime::Fake(FakeJvm::kFailingCreate)},
-                      NoJvmCase{"library cannot be loaded", PrivateRuntime::Broken()},
+    ::testing::Values(NoJvmCase{"create fails", PrivateRuntime::Fake(FakeJvm::kFailingCreate),
+                                [](const std::string& theLibrary) {
+                                  return expected::JvmCreateFailedLine(theLibrary, -1);
+                                }},
+                      NoJvmCase{"library cannot be loaded", PrivateRuntime::Broken(),
+                                [](const std::string& theLibrary) {
+                                  return expected::JvmLibraryNotALibraryLine(
+                                      theLibrary, "an ELF shared library");
+                                }},
                       // The build's JDK is installed, and is not the service's.
-                      NoJvmCase{"no private runtime", PrivateRuntime::None()}),
+                      NoJvmCase{"no private runtime", PrivateRuntime::None(),
+                                expected::JvmLibraryMissingLine}),
     [](const ::testing::TestParamInfo<NoJvmCase>& info) { return TestName(info.param.what); });
 
 // ------------------------------------------- a path the JVM cannot be given
@@ -179,7 +191,10 @@ TEST_P(JavaExceptionServiceTest, IsDescribedAndTheServiceStops) {
   EXPECT_EQ(scenarios::Occurrences(end->standardError, c.described), 1u) << run.Transcript();
   EXPECT_EQ(run.Manager().Reports(), c.reports) << run.Transcript();
   EXPECT_EQ(run.Manager().DispatchEnd(), "stopped") << run.Transcript();
-  EXPECT_EQ(run.LogAt("INFO"), c.infos) << run.Transcript();
+  // Every row's JVM exists: its line follows the starting line.
+  Texts infos = c.infos;
+  infos.insert(infos.begin() + 1, run.JvmCreatedLine());
+  EXPECT_EQ(run.LogAt("INFO"), infos) << run.Transcript();
   EXPECT_EQ(run.LogAt("ERROR"), c.errors) << run.Transcript();
 }
 

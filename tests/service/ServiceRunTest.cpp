@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "ExpectedTexts.h"
 #include "ServiceRun.h"
 
 namespace servicetest {
@@ -61,7 +62,8 @@ TEST_P(StartParameterTest, OnlyDashDebugAfterTheNameTurnsOnDebugLines) {
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().text, "Exiting OrbentService::RunService()...") << run.Transcript();
   }
-  EXPECT_EQ(run.LogAt("INFO"), (Texts{kStartingLine, kStartedLine})) << run.Transcript();
+  EXPECT_EQ(run.LogAt("INFO"), (Texts{kStartingLine, run.JvmCreatedLine(), kStartedLine}))
+      << run.Transcript();
   EXPECT_TRUE(run.LogAt("ERROR").empty()) << run.Transcript();
   EXPECT_EQ(run.Manager().Reports(),
             (std::vector<Report>{Taken(kStartPending, 1, 3000), Taken(kRunning, 0, 0),
@@ -106,8 +108,9 @@ TEST(ServiceStopTest, StopCallsCleanupAndReportsEachStateOnce) {
   EXPECT_EQ(run.Scenario().Values("cleanup"), (Texts{"1"})) << run.Transcript();
   EXPECT_TRUE(run.Scenario().Has("main-returning")) << run.Transcript();
   EXPECT_TRUE(scenarios::NoThreadLeftInJvm(run.Scenario()));
-  // At INFO level these four lines are all the run writes, in this order.
-  EXPECT_EQ(run.LogAt("INFO"), (Texts{kStartingLine, kStartedLine, kStoppingLine, kStoppedLine}))
+  // At INFO level these five lines are all the run writes, in this order.
+  EXPECT_EQ(run.LogAt("INFO"),
+            (Texts{kStartingLine, run.JvmCreatedLine(), kStartedLine, kStoppingLine, kStoppedLine}))
       << run.Transcript();
   EXPECT_TRUE(run.LogAt("ERROR").empty()) << run.Transcript();
   EXPECT_TRUE(run.LogAt("DEBUG").empty()) << run.Transcript();
@@ -197,7 +200,8 @@ TEST(ServiceJvmFailureTest, StopsWithTheServiceSpecificExitCode) {
       << run.Transcript();
   EXPECT_EQ(run.Manager().DispatchEnd(), "stopped");
   EXPECT_EQ(run.LogAt("ERROR"),
-            (Texts{"Failed to start Java service. JvmServices.startJvm() failed.",
+            (Texts{expected::JvmLibraryWithoutCreateLine(installation.JvmLibrary().string()),
+                   expected::kJvmStartFailedLine,
                    kShownService +
                        " could not start its JVM and is stopped with service-specific exit code "
                        "1."}))

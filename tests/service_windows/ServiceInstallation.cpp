@@ -51,6 +51,10 @@ std::string ServiceInstallation::PropertiesPath() const {
   return Executable() + "\\..\\..\\config\\TalvikViewerLaunchService.properties";
 }
 
+std::string ServiceInstallation::JvmLibrary() const {
+  return Executable() + "\\..\\..\\privatejre\\bin\\server\\jvm.dll";
+}
+
 windowstest::RecordLines ServiceInstallation::DoubleRecord() const {
   return windowstest::ReadRecord(RecordFile(Root()));
 }

@@ -38,6 +38,8 @@ class ServiceInstallation {
   // In the ANSI code page, as launchsvc sees its own path.
   std::string Executable() const;
   std::string PropertiesPath() const;
+  // The full path launchsvc looks at its JVM library by.
+  std::string JvmLibrary() const;
   windowstest::RecordLines DoubleRecord() const;
 
   // Runs "launchsvc.exe <theArguments>" and waits for it (30 s at most).

@@ -5,6 +5,7 @@
 // tests/service/ServiceStopRaceTest.cpp's case, on the host).
 #include <algorithm>
 
+#include "ExpectedTexts.h"
 #include "ServiceTest.h"
 
 namespace servicewin {
@@ -56,6 +57,7 @@ TEST_F(ServiceTest, StartRunsMainAndStopCallsCleanup) {
   EXPECT_EQ(CountLines(record, "cleanup"), 1u) << Show(record);
   EXPECT_EQ(CountLines(record, "main returns"), 1u) << Show(record);
   EXPECT_EQ(log->At("INFO"), (Texts{Shown() + " is successfully created.", StartingLine(),
+                                    expected::JvmCreatedLine(installation.JvmLibrary()),
                                     StartedLine(), StoppingLine(), StoppedLine()}))
       << log->Show();
   EXPECT_TRUE(log->At("ERROR").empty()) << log->Show();
@@ -142,7 +144,8 @@ TEST_F(ServiceTest, FailedJvmStartStopsWithTheServiceSpecificCode) {
   EXPECT_NE(query.find("1066"), std::string::npos) << query;
 
   EXPECT_EQ(log->At("ERROR"),
-            (Texts{"Failed to start Java service. JvmServices.startJvm() failed.",
+            (Texts{expected::JvmCreateFailedLine(installation.JvmLibrary(), -1),
+                   expected::kJvmStartFailedLine,
                    Shown() + " could not start its JVM and is stopped with service-specific "
                              "exit code 1."}))
       << log->Show();
@@ -157,6 +160,8 @@ TEST_F(ServiceTest, FailedJvmStartStopsWithTheServiceSpecificCode) {
 struct NoJvmCase {
   const char* what;
   ServiceJvm jvm;
+  // Why, given the full path of the JVM library looked at.
+  std::string (*reason)(const std::string& theLibrary);
 };
 
 void PrintTo(const NoJvmCase& theCase, std::ostream* os) { *os << theCase.what; }
@@ -173,7 +178,7 @@ TEST_P(NoJvmServiceTest, StopsWithTheServiceSpecificCode) {
   EXPECT_EQ(stopped->dwServiceSpecificExitCode, 1u);
 
   EXPECT_EQ(log->At("ERROR"),
-            (Texts{"Failed to start Java service. JvmServices.startJvm() failed.",
+            (Texts{GetParam().reason(installation.JvmLibrary()), expected::kJvmStartFailedLine,
                    Shown() + " could not start its JVM and is stopped with service-specific "
                              "exit code 1."}))
       << log->Show();
@@ -182,8 +187,9 @@ TEST_P(NoJvmServiceTest, StopsWithTheServiceSpecificCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Libraries, NoJvmServiceTest,
-    testing::Values(NoJvmCase{"no_jvm_dll", ServiceJvm::kNone},
-                    NoJvmCase{"no_JNI_CreateJavaVM", ServiceJvm::kWithoutCreate}),
+    testing::Values(NoJvmCase{"no_jvm_dll", ServiceJvm::kNone, expected::JvmLibraryMissingLine},
+                    NoJvmCase{"no_JNI_CreateJavaVM", ServiceJvm::kWithoutCreate,
+                              expected::JvmLibraryWithoutCreateLine}),
     [](const testing::TestParamInfo<NoJvmCase>& info) { return std::string(info.param.what); });
 
 }  // namespace

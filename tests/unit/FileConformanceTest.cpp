@@ -1,5 +1,6 @@
 // CreateFileA, WriteFile, CloseHandle, LockFileEx and UnlockFileEx for
-// files opened as the log is opened; GetFileSizeEx, SetFilePointerEx and
+// files opened as the log is opened; CreateFileA and ReadFile for files
+// opened to read a library's header; GetFileSizeEx, SetFilePointerEx and
 // SetEndOfFile, with which the log takes back a cut line. Any Win32 shows
 // these rows: the stand-in and Wine run them alike.
 #include <gtest/gtest.h>
@@ -88,7 +89,18 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"WritingAnExistingFile", ExistingFile, kGenericWrite, OPEN_EXISTING, true,
                  ERROR_SUCCESS},
         OpenCase{"AppendingToAnExistingFileOnly", ExistingFile, FILE_APPEND_DATA, OPEN_EXISTING,
-                 false, ERROR_INVALID_PARAMETER, true}),
+                 false, ERROR_INVALID_PARAMETER, true},
+        // Read access, as a library's header is read before it is loaded.
+        OpenCase{"ReadingAnExistingFile", ExistingFile, GENERIC_READ, OPEN_EXISTING, true,
+                 ERROR_SUCCESS},
+        OpenCase{"ReadingAMissingFile", NewFile, GENERIC_READ, OPEN_EXISTING, false,
+                 ERROR_FILE_NOT_FOUND},
+        OpenCase{"ReadingInAMissingFolder",
+                 [](const testfiles::ScratchDirectory& d) { return d.File("none/old.log"); },
+                 GENERIC_READ, OPEN_EXISTING, false, ERROR_PATH_NOT_FOUND},
+        OpenCase{"ReadingAFolder",
+                 [](const testfiles::ScratchDirectory& d) { return d.path().string(); },
+                 GENERIC_READ, OPEN_EXISTING, false, ERROR_ACCESS_DENIED}),
     [](const ::testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FileConformanceTest, EveryWriteGoesToTheEndOfTheFileAsItIsThen) {
@@ -136,6 +148,35 @@ TEST_F(FileConformanceTest, AWriteHandleEndsTheFileWhereTheAppendHandlesWriteBeg
 
   ASSERT_TRUE(Write(appender.get(), "line two\n", written));
   EXPECT_EQ(testfiles::ReadBytes(path), "line one\nline two\n");
+}
+
+// A read gives the bytes from the handle's position, at most as many as
+// asked for; at the end it succeeds with none. An append-only handle reads
+// nothing.
+TEST_F(FileConformanceTest, AReadHandleReadsFromItsPositionAndEndsWithNothing) {
+  testfiles::WriteBytes(path, "MZ header");
+  ScopedFile file(CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_NE(file.get(), INVALID_HANDLE_VALUE);
+  char buffer[16] = {};
+  DWORD read = 99;
+  ASSERT_TRUE(ReadFile(file.get(), buffer, 2, &read, nullptr));
+  EXPECT_EQ(std::string(buffer, read), "MZ");
+  LARGE_INTEGER at{};
+  at.QuadPart = 3;
+  ASSERT_TRUE(SetFilePointerEx(file.get(), at, nullptr, FILE_BEGIN));
+  ASSERT_TRUE(ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr));
+  EXPECT_EQ(std::string(buffer, read), "header");
+  read = 99;
+  EXPECT_TRUE(ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr));
+  EXPECT_EQ(read, 0u);
+
+  ScopedFile appender(OpenForAppending(path));
+  ASSERT_NE(appender.get(), INVALID_HANDLE_VALUE);
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_FALSE(ReadFile(appender.get(), buffer, sizeof buffer, &read, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(read, 0u);
 }
 
 TEST_F(FileConformanceTest, WritesNeedAnOpenFileHandleAndNoOverlappedRequest) {

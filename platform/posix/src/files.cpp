@@ -1,9 +1,13 @@
-// CreateFileA and WriteFile for files opened as the logger opens its log:
+// CreateFileA, WriteFile and ReadFile for files opened as the logger opens its log:
 // append-only access (FILE_APPEND_DATA, with or without GENERIC_READ),
 // created when missing (OPEN_ALWAYS), written synchronously; and write
 // access to an existing file (GENERIC_WRITE, OPEN_EXISTING), through which
 // the logger takes back a line the file system cut short, with
-// GetFileSizeEx, SetFilePointerEx and SetEndOfFile. Other access rights
+// GetFileSizeEx, SetFilePointerEx and SetEndOfFile; and read access to an
+// existing file (GENERIC_READ, OPEN_EXISTING), read with ReadFile, through
+// which the header of a library is read before it is loaded. A folder
+// opened so is refused with ERROR_ACCESS_DENIED, as a CreateFileA without
+// FILE_FLAG_BACKUP_SEMANTICS refuses it. Other access rights
 // and dispositions fail with ERROR_INVALID_PARAMETER. Share modes
 // are accepted and not enforced: POSIX has no share-deny opens, so every
 // file is shared as FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
@@ -15,6 +19,7 @@
 #include <cerrno>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "file_objects.h"
 #include "standin_state.h"
@@ -56,6 +61,19 @@ int OpenAlways(const char* thePath, int theFlags, DWORD& theLastError) {
   return -1;
 }
 
+// Why an existing file could not be opened: as on Windows, a name missing
+// from a folder that is there is ERROR_FILE_NOT_FOUND, one in a folder that
+// is not ERROR_PATH_NOT_FOUND.
+DWORD ReadOpenError(const char* thePath, int theErrno) {
+  if (theErrno != ENOENT) return standin::Win32ErrorFromErrno(theErrno);
+  std::string folder = thePath;
+  std::string::size_type cut = folder.rfind('/');
+  folder = cut == std::string::npos ? "." : cut == 0 ? "/" : folder.substr(0, cut);
+  struct stat status {};
+  bool folderExists = ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  return folderExists ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+}
+
 }  // namespace
 
 extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
@@ -72,7 +90,8 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
   bool reads = dwDesiredAccess == (GENERIC_READ | FILE_APPEND_DATA);
   bool appends = reads || dwDesiredAccess == FILE_APPEND_DATA;
   bool writesExisting = dwDesiredAccess == GENERIC_WRITE && dwCreationDisposition == OPEN_EXISTING;
-  if (!(appends && dwCreationDisposition == OPEN_ALWAYS) && !writesExisting) {
+  bool readsExisting = dwDesiredAccess == GENERIC_READ && dwCreationDisposition == OPEN_EXISTING;
+  if (!(appends && dwCreationDisposition == OPEN_ALWAYS) && !writesExisting && !readsExisting) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
@@ -83,6 +102,15 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
   if (writesExisting) {
     descriptor = ::open(lpFileName, O_WRONLY | (inherited ? 0 : O_CLOEXEC));
     if (descriptor < 0) lastError = standin::Win32ErrorFromErrno(errno);
+  } else if (readsExisting) {
+    descriptor = ::open(lpFileName, O_RDONLY | (inherited ? 0 : O_CLOEXEC));
+    if (descriptor < 0) lastError = ReadOpenError(lpFileName, errno);
+    struct stat status {};
+    if (descriptor >= 0 && ::fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
+      ::close(descriptor);
+      descriptor = -1;
+      lastError = ERROR_ACCESS_DENIED;
+    }
   } else {
     int flags = (reads ? O_RDWR : O_WRONLY) | O_APPEND | (inherited ? 0 : O_CLOEXEC);
     descriptor = OpenAlways(lpFileName, flags, lastError);
@@ -139,6 +167,33 @@ extern "C" BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOf
     return FALSE;
   }
   if (lpNumberOfBytesWritten != nullptr) *lpNumberOfBytesWritten = static_cast<DWORD>(written);
+  return TRUE;
+}
+
+// Reads from the handle's position on, as many bytes as one read(2) gives;
+// at the end of the file none, and the call succeeds.
+extern "C" BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
+                                LPDWORD lpNumberOfBytesRead, LPOVERLAPPED lpOverlapped) {
+  if (lpNumberOfBytesRead != nullptr) *lpNumberOfBytesRead = 0;
+  if (lpOverlapped != nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::shared_ptr<standin::FileObject> file = standin::FileOf(hFile);
+  if (file == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (nNumberOfBytesToRead == 0) return TRUE;
+  ssize_t got;
+  do {
+    got = ::read(file->Descriptor(), lpBuffer, nNumberOfBytesToRead);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) {
+    SetLastError(errno == EBADF ? ERROR_ACCESS_DENIED : standin::Win32ErrorFromErrno(errno));
+    return FALSE;
+  }
+  if (lpNumberOfBytesRead != nullptr) *lpNumberOfBytesRead = static_cast<DWORD>(got);
   return TRUE;
 }
 

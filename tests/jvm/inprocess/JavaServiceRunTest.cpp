@@ -85,6 +85,7 @@ TEST(JavaServiceRunTest, MainReturningAtOnceEndsTheServiceWithItsTraceAndReports
   }
   EXPECT_TRUE(Has(log, std::string("Trying to start a JVM with classpath = -Djava.class.path=") +
                            RETURNS_AT_ONCE_JAR));
+  EXPECT_TRUE(Has(log, expected::JvmCreatedLine(paths.jvmLibraryDirectory + "/libjvm.so")));
   // The thread's handle is logged as a number other than 0, and is closed
   // once the thread has ended: the stand-in knows it no more.
   const std::string startedPrefix = "JvmServices.startApp() returned ";

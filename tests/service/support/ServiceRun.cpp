@@ -44,6 +44,7 @@ ServiceRun::ServiceRun(const Installation& theInstallation, const std::string& t
                        const Environment& theEnvironment, bool theStartedByManager,
                        const scenarios::ProfileSetup& theSetup)
     : itsManagerRecord(ManagerRecordFile(theInstallation)),
+      itsJvmCreatedLine(expected::JvmCreatedLine(theInstallation.JvmLibrary().string())),
       itsRun(theInstallation, {},
              ManagerEnvironment(theInstallation, theScript, theEnvironment, theStartedByManager),
              theSetup) {}

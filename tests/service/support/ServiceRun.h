@@ -54,11 +54,15 @@ class ServiceRun {
     return testsupport::TextsAt(Log(), theLevel);
   }
 
+  // The INFO line naming the installation's JVM library once a JVM exists.
+  const std::string& JvmCreatedLine() const { return itsJvmCreatedLine; }
+
   // Output, scenario record, manager record and log, for failure messages.
   std::string Transcript() const;
 
  private:
   std::filesystem::path itsManagerRecord;
+  std::string itsJvmCreatedLine;
   scenarios::ConsoleRun itsRun;
 };
 

@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <fstream>
+#include <iterator>
+
+#include "ChildProfile.h"
 #include "ExpectedTexts.h"
 #include "TemporaryFolder.h"
 
@@ -14,6 +18,13 @@ std::string Variable(const char* theName) {
   std::string value(size, '\0');
   value.resize(GetEnvironmentVariableA(theName, value.data(), size));
   return value;
+}
+
+std::string ReadLog() {
+  std::ifstream in(testsupport::ChildProfile().LocalAppDataLow() / "ORBENT" / "log" /
+                       "TalvikViewerLaunchServiceShell.log",
+                   std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -37,8 +48,11 @@ ConsoleRun RunConsole(const Installation& theInstallation, const std::string& th
   }
   request.timeout = std::chrono::seconds(30);
   ConsoleRun run;
+  const std::size_t logStart = ReadLog().size();
   run.process = testsupport::RunProcess(request);
   run.record = windowstest::ReadRecord(theInstallation.RecordFile());
+  const std::string log = ReadLog();
+  run.log = testsupport::ParseLogLines(log.size() > logStart ? log.substr(logStart) : "");
   return run;
 }
 

@@ -8,6 +8,7 @@
 
 #include "DoubleRecord.h"
 #include "Installation.h"
+#include "LogLines.h"
 #include "ProcessRunner.h"
 
 namespace consoletest {
@@ -15,6 +16,8 @@ namespace consoletest {
 struct ConsoleRun {
   testsupport::ProcessResult process;
   windowstest::RecordLines record;
+  // The lines the run appended to the log every run of the account shares.
+  std::vector<testsupport::LogLine> log;
 };
 
 // Runs "<root>\bin\launchsvc.exe -d <theArguments...>"; a run that does not

@@ -6,7 +6,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "ConsoleRun.h"
+#include "ExpectedTexts.h"
 
 namespace consoletest {
 namespace {
@@ -67,6 +70,11 @@ TEST_P(CompletedRunTest, RunsMainWithTheDefaultPropertiesAndEndsWithZero) {
       << Show(record);
   ExpectCleanJniUse(record);
   EXPECT_GE(Attaches(record), 1u) << "main runs on a thread of its own\n" << Show(record);
+  std::vector<std::string> infos = testsupport::TextsAt(run.log, "INFO");
+  EXPECT_EQ(std::count(infos.begin(), infos.end(),
+                       expected::JvmCreatedLine(installation.JvmLibraryText())),
+            1)
+      << testsupport::Show(run.log);
 
   if (GetParam().library == JvmLibrary::kWithRuntime) {
     const std::string prefix = "variant with-runtime runtime=";
@@ -91,7 +99,11 @@ struct NoJvmCase {
   JvmLibrary library;
   const char* scenario;
   bool recorded;  // whether the double was loaded at all
+  // The ERROR line that says why, given the full path of the JVM library.
+  std::string (*reason)(const std::string& theLibrary);
 };
+
+void PrintTo(const NoJvmCase& theCase, std::ostream* theStream) { *theStream << theCase.what; }
 
 class NoJvmTest : public testing::TestWithParam<NoJvmCase> {};
 
@@ -102,6 +114,10 @@ TEST_P(NoJvmTest, SaysSoBetweenBannerAndClosingLineAndEndsWithOne) {
   EXPECT_EQ(run.process.standardOutput, Banner() + ClosingLine());
   EXPECT_EQ(run.process.standardError, FailedToCreateJvm());
   EXPECT_EQ(run.process.exitCode, 1);
+  EXPECT_EQ(testsupport::TextsAt(run.log, "ERROR"),
+            (std::vector<std::string>{GetParam().reason(installation.JvmLibraryText()),
+                                      expected::kJvmStartFailedLine}))
+      << testsupport::Show(run.log);
   if (!GetParam().recorded) {
     EXPECT_TRUE(run.record.empty()) << Show(run.record);
     return;
@@ -115,16 +131,31 @@ TEST_P(NoJvmTest, SaysSoBetweenBannerAndClosingLineAndEndsWithOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NoJvmTest,
-    testing::Values(
-        NoJvmCase{"no jvm.dll", JvmLibrary::kNone, "return-at-once", false},
-        NoJvmCase{"runtime DLL missing", JvmLibrary::kWithRuntimeMissing, "return-at-once", false},
-        NoJvmCase{"no JNI_CreateJavaVM", JvmLibrary::kWithoutCreate, "return-at-once", false},
-        // A jvm.dll where a search by name would find it, none in
-        // privatejre: the double is never loaded, so it records nothing.
-        NoJvmCase{"jvm.dll beside launchsvc.exe only", JvmLibrary::kOnlyInProgramFolder,
-                  "return-at-once", false},
-        NoJvmCase{"jvm.dll on PATH only", JvmLibrary::kOnlyOnPath, "return-at-once", false},
-        NoJvmCase{"create fails", JvmLibrary::kPlain, "create-fails", true}));
+    testing::Values(NoJvmCase{"no jvm.dll", JvmLibrary::kNone, "return-at-once", false,
+                              expected::JvmLibraryMissingLine},
+                    // The double importing a DLL that privatejre\bin lacks.
+                    NoJvmCase{"runtime DLL missing", JvmLibrary::kWithRuntimeMissing,
+                              "return-at-once", false, expected::JvmLibraryDependencyMissingLine},
+                    NoJvmCase{"no JNI_CreateJavaVM", JvmLibrary::kWithoutCreate, "return-at-once",
+                              false, expected::JvmLibraryWithoutCreateLine},
+                    // Told by its header, before it is loaded.
+                    NoJvmCase{"32-bit jvm.dll", JvmLibrary::k32Bit, "return-at-once", false,
+                              expected::JvmLibrary32BitLine},
+                    NoJvmCase{"text file", JvmLibrary::kTextFile, "return-at-once", false,
+                              [](const std::string& theLibrary) {
+                                return expected::JvmLibraryNotALibraryLine(theLibrary,
+                                                                           "a Windows DLL");
+                              }},
+                    // A jvm.dll where a search by name would find it, none in
+                    // privatejre: the double is never loaded, so it records nothing.
+                    NoJvmCase{"jvm.dll beside launchsvc.exe only", JvmLibrary::kOnlyInProgramFolder,
+                              "return-at-once", false, expected::JvmLibraryMissingLine},
+                    NoJvmCase{"jvm.dll on PATH only", JvmLibrary::kOnlyOnPath, "return-at-once",
+                              false, expected::JvmLibraryMissingLine},
+                    NoJvmCase{"create fails", JvmLibrary::kPlain, "create-fails", true,
+                              [](const std::string& theLibrary) {
+                                return expected::JvmCreateFailedLine(theLibrary, -1);  // JNI_ERR
+                              }}));
 
 // The application cannot run or fails: standard error says what failed
 // (the double, as a real JVM, reports the exception a thread detaches

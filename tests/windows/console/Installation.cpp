@@ -32,6 +32,10 @@ Installation::Installation(JvmLibrary theLibrary, const fs::path& theStem)
       fs::copy_file(windowstest::DoubleWithRuntimePath(), jvm);
       break;
     case JvmLibrary::kWithoutCreate: fs::copy_file(windowstest::WithoutCreatePath(), jvm); break;
+    case JvmLibrary::k32Bit: fs::copy_file(windowstest::ThirtyTwoBitPath(), jvm); break;
+    case JvmLibrary::kTextFile:
+      std::ofstream(jvm, std::ios::binary) << "A Java runtime belongs here.\r\n";
+      break;
     case JvmLibrary::kOnlyInProgramFolder:
       fs::copy_file(windowstest::PlainDoublePath(), root / "bin" / "jvm.dll");
       break;
@@ -50,6 +54,10 @@ fs::path Installation::RuntimeDll() const {
 }
 
 std::string Installation::ExecutableText() const { return windowstest::AnsiPath(Executable()); }
+
+std::string Installation::JvmLibraryText() const {
+  return ExecutableText() + "\\..\\..\\privatejre\\bin\\server\\jvm.dll";
+}
 
 std::string Installation::DefaultPropertiesPath() const {
   return ExecutableText() + "\\..\\..\\config\\TalvikViewerLaunchService.properties";

@@ -2,8 +2,8 @@
 //   bin\launchsvc.exe                              a copy of the built one
 //   config\TalvikViewerLaunchService.properties
 //   jars\                                          empty: the double reads no jar
-//   privatejre\bin\server\jvm.dll                  the JVM double (or a library
-//                                                  without its entry point), if any
+//   privatejre\bin\server\jvm.dll                  the JVM double (or a jvm.dll that
+//                                                  is none, see JvmLibrary), if any
 //   privatejre\bin\jvmdouble_runtime.dll           with the with-runtime double
 // and what launchsvc derives from the path of its executable there. A
 // double outside privatejre (beside launchsvc.exe, or in a folder that the
@@ -24,6 +24,8 @@ enum class JvmLibrary {
   kWithRuntime,          // the double that imports jvmdouble_runtime.dll
   kWithRuntimeMissing,   // that double without its runtime DLL
   kWithoutCreate,        // a jvm.dll without JNI_CreateJavaVM
+  k32Bit,                // a 32-bit jvm.dll (PE32, i386) with JNI_CreateJavaVM
+  kTextFile,             // a text file named jvm.dll
   kOnlyInProgramFolder,  // none in privatejre; the double in bin beside launchsvc.exe
   kOnlyOnPath,           // none in privatejre; the double in StrayFolder(), on the run's PATH
 };
@@ -46,6 +48,8 @@ class Installation {
   // In the ANSI code page, as launchsvc sees them. Windows keeps the ".."
   // steps after the executable's file name: launchsvc does not fold them.
   std::string ExecutableText() const;
+  // The full path launchsvc looks at its JVM library by.
+  std::string JvmLibraryText() const;
   std::string DefaultPropertiesPath() const;
   std::string ClassPathOption() const;
   // In UTF-16, as the path reaches main.

@@ -18,4 +18,6 @@ std::string WithoutCreatePath() {
   return testsupport::PathBesideThisExecutable(JVM_WITHOUT_CREATE_FILE);
 }
 
+std::string ThirtyTwoBitPath() { return testsupport::PathBesideThisExecutable(JVM_32BIT_FILE); }
+
 }  // namespace windowstest

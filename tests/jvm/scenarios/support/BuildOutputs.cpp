@@ -28,6 +28,7 @@ std::filesystem::path FakeJvmFile(FakeJvm theJvm) {
   switch (theJvm) {
     case FakeJvm::kWithoutCreate: return SCENARIO_FAKE_JVM_WITHOUT_CREATE;
     case FakeJvm::kFailingCreate: return SCENARIO_FAKE_JVM_FAILING_CREATE;
+    case FakeJvm::kNeedsRuntime: return SCENARIO_FAKE_JVM_NEEDS_RUNTIME;
   }
   return {};
 }

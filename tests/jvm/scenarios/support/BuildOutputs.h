@@ -38,6 +38,7 @@ std::filesystem::path JarFile(Jar theJar);
 enum class FakeJvm {
   kWithoutCreate,  // exports no JNI_CreateJavaVM
   kFailingCreate,  // its JNI_CreateJavaVM returns JNI_ERR
+  kNeedsRuntime,   // imports a library of its own, which is not laid out beside it
 };
 
 std::filesystem::path FakeJvmFile(FakeJvm theJvm);

@@ -24,6 +24,21 @@ void CopyInto(const fs::path& theFile, const fs::path& theFolder) {
   fs::copy_file(theFile, theFolder / theFile.filename(), fs::copy_options::overwrite_existing);
 }
 
+// The 52-byte header of a 32-bit little-endian ELF shared library for i386
+// (ELFCLASS32, ELFDATA2LSB, ET_DYN, EM_386), with no tables after it.
+std::string Elf32SharedLibraryHeader() {
+  std::string header(52, '\0');
+  const unsigned char identification[] = {0x7F, 'E', 'L', 'F', 1, 1, 1};
+  for (std::size_t i = 0; i < sizeof identification; ++i) {
+    header[i] = static_cast<char>(identification[i]);
+  }
+  header[16] = 3;   // e_type ET_DYN
+  header[18] = 3;   // e_machine EM_386
+  header[20] = 1;   // e_version
+  header[40] = 52;  // e_ehsize
+  return header;
+}
+
 void LayOutRuntime(const fs::path& theRoot, const PrivateRuntime& theRuntime) {
   switch (theRuntime.kind) {
     case PrivateRuntime::Kind::kJdk:
@@ -40,6 +55,12 @@ void LayOutRuntime(const fs::path& theRoot, const PrivateRuntime& theRuntime) {
       fs::path server = theRoot / "privatejre" / "lib" / "server";
       fs::create_directories(server);
       WriteFile(server / "libjvm.so", "not a shared object\n");
+      break;
+    }
+    case PrivateRuntime::Kind::k32BitLibrary: {
+      fs::path server = theRoot / "privatejre" / "lib" / "server";
+      fs::create_directories(server);
+      WriteFile(server / "libjvm.so", Elf32SharedLibraryHeader());
       break;
     }
   }

@@ -26,6 +26,9 @@ struct PrivateRuntime {
     // privatejre/lib/server/libjvm.so is no library at all, so it cannot be
     // loaded; being found first, it is the only one tried.
     kBrokenLibrary,
+    // privatejre/lib/server/libjvm.so is the header of a 32-bit ELF shared
+    // library: what the header says is all that is read of it.
+    k32BitLibrary,
   };
   Kind kind = Kind::kJdk;
   FakeJvm fake = FakeJvm::kWithoutCreate;
@@ -34,6 +37,7 @@ struct PrivateRuntime {
   static PrivateRuntime None() { return {Kind::kNone}; }
   static PrivateRuntime Fake(FakeJvm theJvm) { return {Kind::kFakeJvm, theJvm}; }
   static PrivateRuntime Broken() { return {Kind::kBrokenLibrary}; }
+  static PrivateRuntime ThirtyTwoBit() { return {Kind::k32BitLibrary}; }
 };
 
 class Installation {
@@ -52,6 +56,10 @@ class Installation {
   std::filesystem::path Program() const { return itsRoot / "bin" / "launchsvc"; }
   std::filesystem::path DefaultPropertiesFile() const {
     return itsRoot / "config" / "TalvikViewerLaunchService.properties";
+  }
+  // The full path of the JVM library the program loads.
+  std::filesystem::path JvmLibrary() const {
+    return itsRoot / "privatejre" / "lib" / "server" / "libjvm.so";
   }
   // The class path the program builds from its root.
   std::string ClassPath() const;
