@@ -104,18 +104,20 @@ TEST_F(LoggerTest, EachLineIsStampedWithTheSecondItBegins) {
   EXPECT_EQ(Body(lines[1]), "second");
 }
 
-TEST_F(LoggerTest, LabelsOfTheThreeLevels) {
+TEST_F(LoggerTest, LabelsOfTheFourLevels) {
   Logger log(logPath.c_str());
   log.SetLevel(LOG_DEBUG);
   log.BeginLine(LOG_DEBUG).Append("d").EndLine(LOG_DEBUG);
   log.BeginLine(LOG_INFO).Append("i").EndLine(LOG_INFO);
+  log.BeginLine(LOG_WARN).Append("w").EndLine(LOG_WARN);
   log.BeginLine(LOG_ERROR).Append("e").EndLine(LOG_ERROR);
 
   std::vector<std::string> lines = Lines();
-  ASSERT_EQ(lines.size(), 3u);
+  ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0].substr(19), "  [DEBUG]  d");
   EXPECT_EQ(lines[1].substr(19), "  [INFO]   i");
-  EXPECT_EQ(lines[2].substr(19), "  [ERROR]  e");
+  EXPECT_EQ(lines[2].substr(19), "  [WARN]   w");
+  EXPECT_EQ(lines[3].substr(19), "  [ERROR]  e");
 }
 
 struct LevelCase {
@@ -130,6 +132,7 @@ TEST_P(LoggerLevelTest, WritesOnlyLinesAtOrAboveTheLowestLevel) {
   log.SetLevel(GetParam().lowest);
   log.BeginLine(LOG_DEBUG).Append("debug").EndLine(LOG_DEBUG);
   log.BeginLine(LOG_INFO).Append("info").EndLine(LOG_INFO);
+  log.BeginLine(LOG_WARN).Append("warn").EndLine(LOG_WARN);
   log.BeginLine(LOG_ERROR).Append("error").EndLine(LOG_ERROR);
   log.BeginLine(LOG_DEBUG).Append("debug again").EndLine(LOG_DEBUG);
 
@@ -140,8 +143,9 @@ TEST_P(LoggerLevelTest, WritesOnlyLinesAtOrAboveTheLowestLevel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, LoggerLevelTest,
-    ::testing::Values(LevelCase{LOG_DEBUG, {"debug", "info", "error", "debug again"}},
-                      LevelCase{LOG_INFO, {"info", "error"}}, LevelCase{LOG_ERROR, {"error"}}));
+    ::testing::Values(LevelCase{LOG_DEBUG, {"debug", "info", "warn", "error", "debug again"}},
+                      LevelCase{LOG_INFO, {"info", "warn", "error"}},
+                      LevelCase{LOG_WARN, {"warn", "error"}}, LevelCase{LOG_ERROR, {"error"}}));
 
 TEST_F(LoggerTest, DefaultLowestLevelIsInfo) {
   Logger log(logPath.c_str());
@@ -272,27 +276,30 @@ TEST_P(LoggerEscapeTest, ControlBytesOfAPieceAreWrittenEscaped) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pieces, LoggerEscapeTest,
-    ::testing::Values(
-        EscapeCase{"one\ntwo", "one\\ntwo"}, EscapeCase{"one\rtwo", "one\\rtwo"},
-        EscapeCase{"\r\n", "\\r\\n"}, EscapeCase{"tab\there", "tab\\x09here"},
-        EscapeCase{"\x01\x02\x1F", "\\x01\\x02\\x1F"}, EscapeCase{"\x1B[31mred", "\\x1B[31mred"},
-        EscapeCase{"del\x7F", "del\\x7F"},
-        // A control byte in the first eight bytes, in the second eight, and
-        // among the last few.
-        EscapeCase{"0123456\x7F" "89abcdef", "0123456\\x7F89abcdef"},
-        EscapeCase{"0123456789\x1F" "abcdefgh", "0123456789\\x1Fabcdefgh"},
-        EscapeCase{"0123456789abcdefgh\tij", "0123456789abcdefgh\\x09ij"},
-        // Five to seven bytes: a control byte in the last four only.
-        EscapeCase{"tail\x1B", "tail\\x1B"},
-        EscapeCase{"x\r\n2024-01-01 00:00:00  [ERROR]  forged",
-                   "x\\r\\n2024-01-01 00:00:00  [ERROR]  forged"},
-        // Printable ASCII, backslashes included, stays as it is.
-        EscapeCase{" !~ C:\\Root\\bin\\n", " !~ C:\\Root\\bin\\n"},
-        // Bytes from 0x80 up are text of the ANSI code page (cp1252 "café
-        // €", UTF-8 "Жук") and stay as they are.
-        EscapeCase{"caf\xE9 \x80", "caf\xE9 \x80"},
-        EscapeCase{"\xD0\x96\xD1\x83\xD0\xBA \xFF", "\xD0\x96\xD1\x83\xD0\xBA \xFF"},
-        EscapeCase{"", ""}));
+    ::testing::Values(EscapeCase{"one\ntwo", "one\\ntwo"}, EscapeCase{"one\rtwo", "one\\rtwo"},
+                      EscapeCase{"\r\n", "\\r\\n"}, EscapeCase{"tab\there", "tab\\x09here"},
+                      EscapeCase{"\x01\x02\x1F", "\\x01\\x02\\x1F"},
+                      EscapeCase{"\x1B[31mred", "\\x1B[31mred"}, EscapeCase{"del\x7F", "del\\x7F"},
+                      // A control byte in the first eight bytes, in the second eight, and
+                      // among the last few.
+                      EscapeCase{"0123456\x7F"
+                                 "89abcdef",
+                                 "0123456\\x7F89abcdef"},
+                      EscapeCase{"0123456789\x1F"
+                                 "abcdefgh",
+                                 "0123456789\\x1Fabcdefgh"},
+                      EscapeCase{"0123456789abcdefgh\tij", "0123456789abcdefgh\\x09ij"},
+                      // Five to seven bytes: a control byte in the last four only.
+                      EscapeCase{"tail\x1B", "tail\\x1B"},
+                      EscapeCase{"x\r\n2024-01-01 00:00:00  [ERROR]  forged",
+                                 "x\\r\\n2024-01-01 00:00:00  [ERROR]  forged"},
+                      // Printable ASCII, backslashes included, stays as it is.
+                      EscapeCase{" !~ C:\\Root\\bin\\n", " !~ C:\\Root\\bin\\n"},
+                      // Bytes from 0x80 up are text of the ANSI code page (cp1252 "café
+                      // €", UTF-8 "Жук") and stay as they are.
+                      EscapeCase{"caf\xE9 \x80", "caf\xE9 \x80"},
+                      EscapeCase{"\xD0\x96\xD1\x83\xD0\xBA \xFF", "\xD0\x96\xD1\x83\xD0\xBA \xFF"},
+                      EscapeCase{"", ""}));
 
 TEST_F(LoggerTest, EachLineIsInTheFileAsSoonAsItEnds) {
   Logger log(logPath.c_str());
