@@ -90,7 +90,7 @@ inline const std::string kEventSourceRemoval = "remove the event source ";
 inline std::string WindowsSystemText(unsigned theCode) {
   switch (theCode) {
     case 5: return "Access is denied. (5)";
-    case 124: return "The system call level is not correct. (124)";
+    case 87: return "The parameter is incorrect. (87)";
     case 1060: return "The specified service does not exist as an installed service. (1060)";
     case 1063: return "The service process could not connect to the service controller. (1063)";
     default: return "(no text for " + std::to_string(theCode) + ")";

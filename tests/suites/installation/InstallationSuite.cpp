@@ -23,7 +23,9 @@ constexpr unsigned kExpandString = 2;  // REG_EXPAND_SZ
 constexpr unsigned kErrorWarningInformation = 7;
 
 constexpr unsigned kAccessDenied = 5;
-constexpr unsigned kInvalidLevel = 124;
+// What Wine 8's ChangeServiceConfig2A answers for the failure actions flag
+// (its wide version, ERROR_INVALID_LEVEL).
+constexpr unsigned kInvalidParameter = 87;
 
 const std::string kChange2 = "ChangeServiceConfig2";
 
@@ -233,9 +235,9 @@ std::vector<RefusedSettingCase> RefusedSettingCases(Kind theRig) {
                {{"failure actions flag refused",
                  false,
                  {"-i"},
-                 "fail=ChangeServiceConfig2A:124:3",
+                 "fail=ChangeServiceConfig2A:87:3",
                  {expected::kCreatedLine},
-                 {{expected::kFailureActionsFlagSetting, kChange2, kInvalidLevel}},
+                 {{expected::kFailureActionsFlagSetting, kChange2, kInvalidParameter}},
                  true,
                  SourceAfter::kComplete,
                  false},
@@ -315,11 +317,11 @@ std::vector<RunningRemoveCase> RunningRemoveCases(Kind theRig) {
 TEST_P(InstallationSuite, InstallsUpdatesAndRemoves) {
   std::unique_ptr<InstallationRig> rig = std::get<0>(GetParam())();
   const RegistrationCase& c = std::get<1>(GetParam());
-  // Wine 8 refuses the failure actions flag with ERROR_INVALID_LEVEL.
+  // Wine: refuses the failure actions flag (ERROR_INVALID_PARAMETER)
   const Texts settingWarnings =
       rig->Kind() == Kind::kWine
           ? Texts{expected::SettingWarning(expected::kFailureActionsFlagSetting, kChange2,
-                                           rig->SystemText(kInvalidLevel))}
+                                           rig->SystemText(kInvalidParameter))}
           : Texts{};
 
   Texts install = {"-i"};
@@ -487,5 +489,10 @@ TEST_P(ConsoleStartSuite, CannotReachTheManager) {
                                         rig->SystemText(1063)}))
       << rig->Transcript();
 }
+
+// Rows only the host can show (marked beside their tables).
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RefusedCommandSuite);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RefusedSettingSuite);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RunningRemoveSuite);
 
 }  // namespace suites
