@@ -11,8 +11,9 @@
 //
 // A whole-process run takes its script from the environment:
 //   STANDIN_SCM_SCRIPT    the script as text (ApplyServiceManagerScript)
-//   STANDIN_SCM_RECORD    file the manager appends a line to for every call,
-//                         status report, control delivery and dispatch end,
+//   STANDIN_SCM_RECORD    file the manager appends a line to for every call
+//                         (the registry's too), status report, control
+//                         delivery and dispatch end,
 //                         and for every thread CreateThread starts
 //                         ("thread-start stack=N", N the stack size asked
 //                         for), so the record orders reports and starts
