@@ -68,6 +68,7 @@ struct Label {
 
 constexpr Label kDebugLabel{"  [DEBUG]  ", 11};
 constexpr Label kInfoLabel{"  [INFO]   ", 11};
+constexpr Label kWarnLabel{"  [WARN]   ", 11};
 constexpr Label kErrorLabel{"  [ERROR]  ", 11};
 constexpr Label kUnknownLabel{"  [?????]  ", 11};
 
@@ -75,6 +76,7 @@ constexpr const Label& LabelOf(int level) {
   switch (level) {
     case LOG_DEBUG: return kDebugLabel;
     case LOG_INFO: return kInfoLabel;
+    case LOG_WARN: return kWarnLabel;
     case LOG_ERROR: return kErrorLabel;
     default: return kUnknownLabel;
   }

@@ -11,7 +11,7 @@
 #include "log/LogFile.h"
 
 // Log levels; a line is written when its level is at least the lowest level.
-enum LogLevel : int { LOG_DEBUG = 1, LOG_INFO = 2, LOG_ERROR = 4 };
+enum LogLevel : int { LOG_DEBUG = 1, LOG_INFO = 2, LOG_WARN = 3, LOG_ERROR = 4 };
 
 // Builds each line in memory and appends it whole to the log file with one
 // write, so it is in the file when EndLine returns. Every thread has its own

@@ -4,6 +4,7 @@
 #include "log/LogHelpers.h"
 #include "service/OrbentService.h"
 #include "service/ServiceNames.h"
+#include "service/ServiceSettings.h"
 #include "service/StartUp.h"
 #include "service/StopWait.h"
 
@@ -126,6 +127,8 @@ int OrbentService::InstallService() {
                                        kNoDependencies, itsAccountName, itsPassword));
   if (service) {
     ServiceInfo(log, *this, ") is successfully created.");
+    ApplyServiceSettings(log, service.get(), *this);
+    RegisterServiceEventSource(log, *this, modulePath);
     Debug(log, "Exiting OrbentService::InstallService()...");
     return 1;
   }
@@ -151,6 +154,8 @@ int OrbentService::InstallService() {
     return 0;
   }
   ServiceInfo(log, *this, ") is successfully updated.");
+  ApplyServiceSettings(log, existing.get(), *this);
+  RegisterServiceEventSource(log, *this, modulePath);
   Debug(log, "Exiting OrbentService::InstallService()...");
   return 1;
 }
@@ -264,6 +269,7 @@ int OrbentService::RemoveService() {
     return 0;
   }
   ServiceInfo(log, *this, ") is removed.");
+  RemoveServiceEventSource(log, *this);
   Debug(log, "Exiting OrbentService::RemoveService()...");
   return 1;
 }

@@ -5,6 +5,11 @@
 
 #include "service/OrbentService.h"
 
+// The description -i registers with the service, as the control manager
+// shows it.
+inline constexpr const char* kServiceDescription =
+    "Runs the Talvik Viewer's launch service, a Java application.";
+
 // Appends thePrefix + "\"" + display name + "\" (" + service name to the
 // open line; the caller appends what follows and ends the line.
 inline Logger& AppendServiceNames(Logger& theLog, const char* thePrefix,

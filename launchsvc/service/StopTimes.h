@@ -17,4 +17,12 @@ inline constexpr DWORD kStopDeadlineMs = kStopWaitHintMs;
 // before it calls cleanup().
 inline constexpr DWORD kStopWaitForClassMs = 20000;
 
+// The pre-shutdown time-out -i sets: at system shutdown the control manager
+// waits this long for the service to stop before it goes on. It covers the
+// longest stop, the class wait and then the stop deadline, plus a margin
+// for the closing reports.
+inline constexpr DWORD kPreShutdownMarginMs = 10000;
+inline constexpr DWORD kPreShutdownTimeoutMs =
+    kStopWaitForClassMs + kStopDeadlineMs + kPreShutdownMarginMs;
+
 #endif

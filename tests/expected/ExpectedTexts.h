@@ -90,6 +90,48 @@ inline std::string JvmCreatedLine(const std::string& theLibrary) {
   return "Java virtual machine created from " + theLibrary + ".";
 }
 
+// What -i and -r log of the registration.
+inline const std::string kCreatedLine = kShownService + " is successfully created.";
+inline const std::string kExistsLine = kShownService + " already exists.";
+inline const std::string kUpdatedLine = kShownService + " is successfully updated.";
+inline const std::string kNotStartedLine = kShownService + " is not started.";
+inline const std::string kRemovedLine = kShownService + " is removed.";
+inline const std::string kStopRequestedLine = "Stopping service " + kServiceName + "...";
+
+// What -i sets beyond the registration.
+inline const std::string kServiceDescription =
+    "Runs the Talvik Viewer's launch service, a Java application.";
+inline constexpr unsigned kPreShutdownTimeoutMs = 120000;  // class wait + stop deadline + 10 s
+inline const std::string kEventSourceKey =
+    "SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application\\" + kServiceName;
+
+// The WARN line of a setting the manager refused: theWhat is the setting
+// ("set the description of service "), theCall the function
+// ("ChangeServiceConfig2"), theSystemText the error's text and code.
+inline std::string SettingWarning(const std::string& theWhat, const std::string& theCall,
+                                  const std::string& theSystemText) {
+  return "Failed to " + theWhat + kServiceName + ". " + theCall + "() failed: " + theSystemText;
+}
+inline const std::string kDescriptionSetting = "set the description of service ";
+inline const std::string kPreShutdownSetting = "set the pre-shutdown time-out of service ";
+inline const std::string kFailureActionsSetting = "set the failure actions of service ";
+inline const std::string kFailureActionsFlagSetting =
+    "apply the failure actions to reported failures of service ";
+inline const std::string kEventSourceRegistration = "register the event source ";
+inline const std::string kEventSourceRemoval = "remove the event source ";
+
+// Windows's texts of the system errors the tests meet, with their code as
+// launchsvc's lines end in them (Wine has texts of its own).
+inline std::string WindowsSystemText(unsigned theCode) {
+  switch (theCode) {
+    case 5: return "Access is denied. (5)";
+    case 87: return "The parameter is incorrect. (87)";
+    case 1060: return "The specified service does not exist as an installed service. (1060)";
+    case 1063: return "The service process could not connect to the service controller. (1063)";
+    default: return "(no text for " + std::to_string(theCode) + ")";
+  }
+}
+
 // The usage text's lines, the invocation name on the second.
 inline std::vector<std::string> UsageLines(const std::string& theInvocationName) {
   return {"Usage:",

@@ -9,6 +9,7 @@ constexpr std::size_t kLabelLength = 11;  // "  [INFO]   "
 std::string LevelOf(const std::string& theLabel) {
   if (theLabel == "  [DEBUG]  ") return "DEBUG";
   if (theLabel == "  [INFO]   ") return "INFO";
+  if (theLabel == "  [WARN]   ") return "WARN";
   if (theLabel == "  [ERROR]  ") return "ERROR";
   return "?";
 }

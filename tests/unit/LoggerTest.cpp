@@ -104,18 +104,20 @@ TEST_F(LoggerTest, EachLineIsStampedWithTheSecondItBegins) {
   EXPECT_EQ(Body(lines[1]), "second");
 }
 
-TEST_F(LoggerTest, LabelsOfTheThreeLevels) {
+TEST_F(LoggerTest, LabelsOfTheFourLevels) {
   Logger log(logPath.c_str());
   log.SetLevel(LOG_DEBUG);
   log.BeginLine(LOG_DEBUG).Append("d").EndLine(LOG_DEBUG);
   log.BeginLine(LOG_INFO).Append("i").EndLine(LOG_INFO);
+  log.BeginLine(LOG_WARN).Append("w").EndLine(LOG_WARN);
   log.BeginLine(LOG_ERROR).Append("e").EndLine(LOG_ERROR);
 
   std::vector<std::string> lines = Lines();
-  ASSERT_EQ(lines.size(), 3u);
+  ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0].substr(19), "  [DEBUG]  d");
   EXPECT_EQ(lines[1].substr(19), "  [INFO]   i");
-  EXPECT_EQ(lines[2].substr(19), "  [ERROR]  e");
+  EXPECT_EQ(lines[2].substr(19), "  [WARN]   w");
+  EXPECT_EQ(lines[3].substr(19), "  [ERROR]  e");
 }
 
 struct LevelCase {
@@ -130,6 +132,7 @@ TEST_P(LoggerLevelTest, WritesOnlyLinesAtOrAboveTheLowestLevel) {
   log.SetLevel(GetParam().lowest);
   log.BeginLine(LOG_DEBUG).Append("debug").EndLine(LOG_DEBUG);
   log.BeginLine(LOG_INFO).Append("info").EndLine(LOG_INFO);
+  log.BeginLine(LOG_WARN).Append("warn").EndLine(LOG_WARN);
   log.BeginLine(LOG_ERROR).Append("error").EndLine(LOG_ERROR);
   log.BeginLine(LOG_DEBUG).Append("debug again").EndLine(LOG_DEBUG);
 
@@ -140,8 +143,9 @@ TEST_P(LoggerLevelTest, WritesOnlyLinesAtOrAboveTheLowestLevel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, LoggerLevelTest,
-    ::testing::Values(LevelCase{LOG_DEBUG, {"debug", "info", "error", "debug again"}},
-                      LevelCase{LOG_INFO, {"info", "error"}}, LevelCase{LOG_ERROR, {"error"}}));
+    ::testing::Values(LevelCase{LOG_DEBUG, {"debug", "info", "warn", "error", "debug again"}},
+                      LevelCase{LOG_INFO, {"info", "warn", "error"}},
+                      LevelCase{LOG_WARN, {"warn", "error"}}, LevelCase{LOG_ERROR, {"error"}}));
 
 TEST_F(LoggerTest, DefaultLowestLevelIsInfo) {
   Logger log(logPath.c_str());

@@ -233,8 +233,10 @@ TEST_F(ServiceInstallationStandinTest, InstallFromTheCommandLinePassesEveryValue
 
   EXPECT_EQ(Infos(), (Texts{kShown + " is successfully created."}));
   EXPECT_TRUE(Errors().empty());
-  EXPECT_EQ(st::ServiceManagerCallNames(), (Calls{"OpenSCManagerA", "CreateServiceA",
-                                                  "CloseServiceHandle", "CloseServiceHandle"}));
+  EXPECT_EQ(st::ServiceManagerCallNames(),
+            (Calls{"OpenSCManagerA", "CreateServiceA", "ChangeServiceConfig2A",
+                   "ChangeServiceConfig2A", "ChangeServiceConfig2A", "ChangeServiceConfig2A",
+                   "CloseServiceHandle", "CloseServiceHandle"}));
   EXPECT_TRUE(ClosedServiceHandlesFirst(st::ServiceManagerCalls()));
 
   const st::ServiceManagerCall open = CallsOf("OpenSCManagerA").at(0);
@@ -255,6 +257,17 @@ TEST_F(ServiceInstallationStandinTest, InstallFromTheCommandLinePassesEveryValue
   EXPECT_EQ(create.dependencies, kNoDependencies) << "an empty list, not null";
   EXPECT_EQ(create.serviceStartName, ".\\svcuser");
   EXPECT_EQ(create.password, "pw");
+  // The settings go through the new service's handle, which may start it
+  // (restart actions need SERVICE_START).
+  std::vector<DWORD> levels;
+  for (const st::ServiceManagerCall& change : CallsOf("ChangeServiceConfig2A")) {
+    EXPECT_EQ(change.handle, create.result);
+    levels.push_back(change.infoLevel);
+  }
+  EXPECT_EQ(levels, (std::vector<DWORD>{SERVICE_CONFIG_DESCRIPTION, SERVICE_CONFIG_PRESHUTDOWN_INFO,
+                                        SERVICE_CONFIG_FAILURE_ACTIONS,
+                                        SERVICE_CONFIG_FAILURE_ACTIONS_FLAG}));
+  EXPECT_NE(create.desiredAccess & SERVICE_START, 0u);
 
   std::optional<st::ServiceRegistration> stored = st::FindServiceRegistration(kServiceName);
   ASSERT_TRUE(stored.has_value());
@@ -296,7 +309,8 @@ TEST_F(ServiceInstallationStandinTest, InstallOverAnExistingRegistrationSetsEver
   EXPECT_TRUE(Errors().empty());
   EXPECT_EQ(st::ServiceManagerCallNames(),
             (Calls{"OpenSCManagerA", "CreateServiceA", "OpenServiceA", "ChangeServiceConfigA",
-                   "CloseServiceHandle", "CloseServiceHandle"}));
+                   "ChangeServiceConfig2A", "ChangeServiceConfig2A", "ChangeServiceConfig2A",
+                   "ChangeServiceConfig2A", "CloseServiceHandle", "CloseServiceHandle"}));
   EXPECT_TRUE(ClosedServiceHandlesFirst(st::ServiceManagerCalls()));
   const st::ServiceManagerCall open = CallsOf("OpenServiceA").at(0);
   EXPECT_EQ(open.serviceName, kService);
@@ -384,6 +398,31 @@ TEST_F(ServiceInstallationStandinTest, UpdateTraceNamesTheLocalSystemAccount) {
                      "ChangeServiceConfig()"),
             std::string::npos)
       << log;
+}
+
+// Each setting beyond the registration, and the event source, has its
+// trace line before its call.
+TEST_F(ServiceInstallationStandinTest, EachSettingIsTracedBeforeItsCall) {
+  record.GetLogger()->SetLevel(LOG_DEBUG);
+  ASSERT_EQ(record.InstallService(), 1);
+  std::string log = testfiles::ReadBytes(logPath);
+  const std::string name = kServiceName;
+  std::size_t at = 0;
+  for (const std::string& trace :
+       {"Trying to set the description of service " + name +
+            " by calling ChangeServiceConfig2()...",
+        "Trying to set the pre-shutdown time-out of service " + name +
+            " by calling ChangeServiceConfig2()...",
+        "Trying to set the failure actions of service " + name +
+            " by calling ChangeServiceConfig2()...",
+        "Trying to apply the failure actions to reported failures of service " + name +
+            " by calling ChangeServiceConfig2()...",
+        "Trying to register the event source " + name + " by calling RegCreateKeyEx()...",
+        "Trying to register the event source " + name + " by calling RegSetValueEx()..."}) {
+    at = log.find(trace, at);
+    EXPECT_NE(at, std::string::npos) << trace << "\n" << log;
+    if (at == std::string::npos) return;
+  }
 }
 
 class PasswordTest : public ServiceInstallationStandinTest,

@@ -5,7 +5,9 @@
 
 #include "standin/errors.h"
 #include "standin/kernel.h"
+#include "standin/registry.h"
 #include "standin/service.h"
+#include "standin/service_config.h"
 #include "standin/types.h"
 #include "standin/user.h"
 

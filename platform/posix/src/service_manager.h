@@ -16,6 +16,9 @@
 
 namespace standin::scm {
 
+using standin::testing::FailureAction;
+using standin::testing::RegistryKeyValues;
+using standin::testing::RegistryValue;
 using standin::testing::ServiceManagerCall;
 using standin::testing::ServiceRegistration;
 
@@ -40,7 +43,8 @@ std::string HandleText(const void* handle);
 // Adds the call to the log and writes its record line with the named
 // fields ("machine", "database", "manager", "service", "handle", "name", "display",
 // "access", "type", "start", "error-control", "image", "group", "tag",
-// "dependencies", "account", "password", "control").
+// "dependencies", "account", "password", "control", "level"; "info" writes
+// ServiceManagerCall::info as it is).
 void LogCall(const ServiceManagerCall& call, std::initializer_list<const char*> fields);
 void ClearCalls();
 
@@ -64,12 +68,16 @@ void ClearAnswers();
 
 // Registrations by their NameKey.
 using Services = std::map<std::string, ServiceRegistration>;
+// Registry keys by the NameKey of their path.
+using RegistryKeys = std::map<std::string, RegistryKeyValues>;
 
 // Runs work on the database under its lock: the file's contents when the
 // database lives in a file (written back afterwards when work returns
 // true, for a change), the in-memory one otherwise. ERROR_ACCESS_DENIED
 // when the file cannot be read or written, ERROR_SUCCESS otherwise.
 DWORD WithDatabase(const std::function<bool(Services&)>& work);
+// The same for the registry keys kept with the database.
+DWORD WithRegistry(const std::function<bool(RegistryKeys&)>& work);
 // Where the database lives from now on; none: in memory. Either way it
 // starts from what is there (an empty memory when switched to memory).
 void UseDatabaseFile(std::optional<std::string> path);

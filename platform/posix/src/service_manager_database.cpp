@@ -1,6 +1,7 @@
-// The service database: registrations by name, in memory or in a file that
-// separate processes share (read and written whole under an exclusive
-// lock, one text line per service).
+// The service database: registrations by name, and the registry keys kept
+// with them, in memory or in a file that separate processes share (read and
+// written whole under an exclusive lock, one text line per service, key and
+// value).
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -20,11 +21,12 @@ namespace {
 
 using Services = std::map<std::string, ServiceRegistration>;
 
-constexpr const char* kHeader = "standin service database 1";
+constexpr const char* kHeader = "standin service database 2";
 
 struct Database {
   std::mutex mutex;
   Services memory;
+  RegistryKeys memoryKeys;
   std::optional<std::string> file;
 };
 
@@ -87,13 +89,50 @@ std::vector<std::string> Split(const std::string& line, char separator) {
 
 std::string Number(DWORD value) { return "=" + std::to_string(value); }
 
+DWORD NumberOf(const std::string& text) {
+  return static_cast<DWORD>(std::strtoul(text.c_str(), nullptr, 10));
+}
+
+// Failure actions as "TYPE:DELAY,TYPE:DELAY".
+std::string ActionsText(const std::vector<FailureAction>& actions) {
+  std::string text;
+  for (const FailureAction& action : actions) {
+    text += (text.empty() ? "" : ",") + std::to_string(action.type) + ":" +
+            std::to_string(action.delayMs);
+  }
+  return text;
+}
+
+std::vector<FailureAction> ActionsOf(const std::string& text) {
+  std::vector<FailureAction> actions;
+  if (text.empty()) return actions;
+  for (const std::string& item : Split(text, ',')) {
+    std::size_t colon = item.find(':');
+    actions.push_back({NumberOf(item.substr(0, colon)),
+                       colon == std::string::npos ? 0 : NumberOf(item.substr(colon + 1))});
+  }
+  return actions;
+}
+
+constexpr std::size_t kServiceFields = 16;
+
 std::string EncodeLine(const ServiceRegistration& r) {
-  const std::string fields[] = {Encode(r.name),           Encode(r.displayName),
-                                Number(r.serviceType),    Number(r.startType),
-                                Number(r.errorControl),   Encode(r.imagePath),
-                                Encode(r.loadOrderGroup), Encode(r.dependencies),
-                                Encode(r.account),        Number(r.passwordSet ? 1 : 0),
-                                Number(r.currentState)};
+  const std::string fields[kServiceFields] = {Encode(r.name),
+                                              Encode(r.displayName),
+                                              Number(r.serviceType),
+                                              Number(r.startType),
+                                              Number(r.errorControl),
+                                              Encode(r.imagePath),
+                                              Encode(r.loadOrderGroup),
+                                              Encode(r.dependencies),
+                                              Encode(r.account),
+                                              Number(r.passwordSet ? 1 : 0),
+                                              Number(r.currentState),
+                                              Encode(r.description),
+                                              Number(r.preShutdownTimeoutMs),
+                                              Number(r.failureResetPeriodSeconds),
+                                              Encode(ActionsText(r.failureActions)),
+                                              Number(r.failureActionsOnNonCrashFailures ? 1 : 0)};
   std::string line;
   for (const std::string& field : fields) line += (line.empty() ? "" : "\t") + field;
   return line;
@@ -101,17 +140,15 @@ std::string EncodeLine(const ServiceRegistration& r) {
 
 bool DecodeLine(const std::string& line, ServiceRegistration& r) {
   std::vector<std::string> fields = Split(line, '\t');
-  if (fields.size() != 11) return false;
+  if (fields.size() != kServiceFields) return false;
   bool ok = true;
-  std::optional<std::string> values[11];
+  std::optional<std::string> values[kServiceFields];
   for (std::size_t i = 0; i < fields.size(); ++i) values[i] = Decode(fields[i], ok);
   if (!ok) return false;
-  for (std::size_t i : {0, 1, 2, 3, 4, 5, 7, 8, 9, 10}) {
+  for (std::size_t i : {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 12, 13, 14, 15}) {
     if (!values[i]) return false;
   }
-  auto number = [](const std::string& text) {
-    return static_cast<DWORD>(std::strtoul(text.c_str(), nullptr, 10));
-  };
+  auto number = [](const std::string& text) { return NumberOf(text); };
   r.name = *values[0];
   r.displayName = *values[1];
   r.serviceType = number(*values[2]);
@@ -123,25 +160,69 @@ bool DecodeLine(const std::string& line, ServiceRegistration& r) {
   r.account = *values[8];
   r.passwordSet = number(*values[9]) != 0;
   r.currentState = number(*values[10]);
+  r.description = values[11];
+  r.preShutdownTimeoutMs = number(*values[12]);
+  r.failureResetPeriodSeconds = number(*values[13]);
+  r.failureActions = ActionsOf(*values[14]);
+  r.failureActionsOnNonCrashFailures = number(*values[15]) != 0;
   return true;
 }
 
-Services Parse(const std::string& text) {
-  Services services;
-  std::vector<std::string> lines = Split(text, '\n');
-  if (lines.empty() || lines[0] != kHeader) return services;
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    ServiceRegistration registration;
-    if (DecodeLine(lines[i], registration)) {
-      services[NameKey(registration.name)] = registration;
-    }
+// A key's line: "key", its path; each value's: "value", the key's path,
+// the value's name, type and bytes.
+void EncodeKey(const RegistryKeyValues& key, std::string& text) {
+  text += "key\t" + Encode(key.path) + "\n";
+  for (const auto& value : key.values) {
+    text += "value\t" + Encode(key.path) + "\t" + Encode(value.first) + "\t" +
+            Number(value.second.type) + "\t" + Encode(value.second.data) + "\n";
   }
-  return services;
 }
 
-std::string Format(const Services& services) {
+bool DecodeKeyLine(const std::string& line, RegistryKeys& keys) {
+  std::vector<std::string> fields = Split(line, '\t');
+  bool ok = true;
+  std::vector<std::optional<std::string>> values;
+  for (std::size_t i = 1; i < fields.size(); ++i) values.push_back(Decode(fields[i], ok));
+  if (!ok) return false;
+  for (const auto& value : values) {
+    if (!value) return false;
+  }
+  if (fields[0] == "key" && values.size() == 1) {
+    keys[NameKey(*values[0])].path = *values[0];
+    return true;
+  }
+  if (fields[0] == "value" && values.size() == 4) {
+    RegistryKeyValues& key = keys[NameKey(*values[0])];
+    key.path = *values[0];
+    key.values[*values[1]] = RegistryValue{NumberOf(*values[2]), *values[3]};
+    return true;
+  }
+  return false;
+}
+
+struct Contents {
+  Services services;
+  RegistryKeys keys;
+};
+
+Contents Parse(const std::string& text) {
+  Contents contents;
+  std::vector<std::string> lines = Split(text, '\n');
+  if (lines.empty() || lines[0] != kHeader) return contents;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    if (DecodeKeyLine(lines[i], contents.keys)) continue;
+    ServiceRegistration registration;
+    if (DecodeLine(lines[i], registration)) {
+      contents.services[NameKey(registration.name)] = registration;
+    }
+  }
+  return contents;
+}
+
+std::string Format(const Contents& contents) {
   std::string text = std::string(kHeader) + "\n";
-  for (const auto& entry : services) text += EncodeLine(entry.second) + "\n";
+  for (const auto& entry : contents.services) text += EncodeLine(entry.second) + "\n";
+  for (const auto& entry : contents.keys) EncodeKey(entry.second, text);
   return text;
 }
 
@@ -207,18 +288,34 @@ std::string NameKey(const std::string& name) {
   return key;
 }
 
-DWORD WithDatabase(const std::function<bool(Services&)>& work) {
+namespace {
+
+// Runs work on the whole contents under the database's lock, as
+// WithDatabase tells.
+DWORD WithContents(const std::function<bool(Services&, RegistryKeys&)>& work) {
   Database& database = TheDatabase();
   std::lock_guard<std::mutex> lock(database.mutex);
   if (!database.file) {
-    work(database.memory);
+    work(database.memory, database.memoryKeys);
     return ERROR_SUCCESS;
   }
   LockedFile file(*database.file);
   if (!file.IsOpen()) return ERROR_ACCESS_DENIED;
-  Services services = Parse(file.Read());
-  if (work(services) && !file.Write(Format(services))) return ERROR_ACCESS_DENIED;
+  Contents contents = Parse(file.Read());
+  if (work(contents.services, contents.keys) && !file.Write(Format(contents))) {
+    return ERROR_ACCESS_DENIED;
+  }
   return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+DWORD WithDatabase(const std::function<bool(Services&)>& work) {
+  return WithContents([&](Services& services, RegistryKeys&) { return work(services); });
+}
+
+DWORD WithRegistry(const std::function<bool(RegistryKeys&)>& work) {
+  return WithContents([&](Services&, RegistryKeys& keys) { return work(keys); });
 }
 
 void UseDatabaseFile(std::optional<std::string> path) {
@@ -226,6 +323,7 @@ void UseDatabaseFile(std::optional<std::string> path) {
   std::lock_guard<std::mutex> lock(database.mutex);
   database.file = std::move(path);
   database.memory.clear();
+  database.memoryKeys.clear();
 }
 
 }  // namespace standin::scm

@@ -11,8 +11,9 @@
 //
 // A whole-process run takes its script from the environment:
 //   STANDIN_SCM_SCRIPT    the script as text (ApplyServiceManagerScript)
-//   STANDIN_SCM_RECORD    file the manager appends a line to for every call,
-//                         status report, control delivery and dispatch end,
+//   STANDIN_SCM_RECORD    file the manager appends a line to for every call
+//                         (the registry's too), status report, control
+//                         delivery and dispatch end,
 //                         and for every thread CreateThread starts
 //                         ("thread-start stack=N", N the stack size asked
 //                         for), so the record orders reports and starts
@@ -26,6 +27,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,6 +53,11 @@ struct ServiceManagerCall {
   std::optional<std::string> dependencies;
   std::optional<std::string> serviceStartName;
   std::optional<std::string> password;
+  // ChangeServiceConfig2A: the level, and the structure's fields as the
+  // record writes them ("description=TEXT", "timeout=MS", "reset=S
+  // reboot=TEXT command=TEXT actions=TYPE:DELAY,...", "flag=0|1").
+  DWORD infoLevel = 0;
+  std::optional<std::string> info;
   DWORD desiredAccess = 0;
   DWORD serviceType = 0;
   DWORD startType = 0;
@@ -66,7 +73,7 @@ struct ServiceManagerCall {
 };
 
 // Every call of OpenSCManagerA, CreateServiceA, OpenServiceA,
-// ChangeServiceConfigA, ControlService, QueryServiceStatus, DeleteService,
+// ChangeServiceConfigA, ChangeServiceConfig2A, ControlService, QueryServiceStatus, DeleteService,
 // CloseServiceHandle, StartServiceCtrlDispatcherA and
 // RegisterServiceCtrlHandlerA since the last reset, in order.
 std::vector<ServiceManagerCall> ServiceManagerCalls();
@@ -82,9 +89,19 @@ std::size_t OpenServiceManagerHandles();
 inline constexpr DWORD kManagerCreateService = 0x0002;
 inline constexpr DWORD kServiceChangeConfig = 0x0002;
 inline constexpr DWORD kServiceQueryStatus = 0x0004;
+inline constexpr DWORD kServiceStart = 0x0010;  // for failure actions that restart
 inline constexpr DWORD kServiceStop = 0x0020;
 inline constexpr DWORD kServiceInterrogate = 0x0080;
 inline constexpr DWORD kServiceDelete = 0x00010000;
+
+// One of a service's failure actions (SC_ACTION).
+struct FailureAction {
+  DWORD type = 0;  // SC_ACTION_NONE, SC_ACTION_RESTART, ...
+  DWORD delayMs = 0;
+  bool operator==(const FailureAction& other) const {
+    return type == other.type && delayMs == other.delayMs;
+  }
+};
 
 struct ServiceRegistration {
   std::string name;
@@ -100,6 +117,12 @@ struct ServiceRegistration {
   // only whether one was set.
   bool passwordSet = false;
   DWORD currentState = SERVICE_STOPPED;
+  // What ChangeServiceConfig2A sets; a new registration has none of it.
+  std::optional<std::string> description;
+  DWORD preShutdownTimeoutMs = 180000;  // the manager's default
+  DWORD failureResetPeriodSeconds = 0;
+  std::vector<FailureAction> failureActions;
+  bool failureActionsOnNonCrashFailures = false;
 };
 
 // The registration of the service of that name (letter case ignored).
@@ -110,10 +133,27 @@ void AddServiceRegistration(const ServiceRegistration& registration);
 // STANDIN_SCM_DATABASE does for a whole process; none: in memory, empty.
 void UseServiceDatabaseFile(std::optional<std::string> path);
 
+// ------------------------------------------------------------ the registry
+
+// The registry keys RegCreateKeyExA made, kept with the service database
+// (in its file, when it has one) so that separate runs see them. Only keys
+// below HKEY_LOCAL_MACHINE; paths compare without letter case.
+struct RegistryValue {
+  DWORD type = 0;    // REG_SZ, REG_EXPAND_SZ, REG_DWORD, ...
+  std::string data;  // the bytes as given, a string's closing NUL included
+};
+struct RegistryKeyValues {
+  std::string path;                             // below HKEY_LOCAL_MACHINE, as first created
+  std::map<std::string, RegistryValue> values;  // by name as given
+};
+std::optional<RegistryKeyValues> FindRegistryKey(const std::string& path);
+
 // -------------------------------------------------------------- the answers
 
 // From the (afterCalls + 1)-th call on, the function fails with the error
-// and does nothing else. The name is the function's ("OpenServiceA").
+// and does nothing else. The name is the function's ("OpenServiceA"; also
+// "ChangeServiceConfig2A" and the registry's "RegCreateKeyExA",
+// "RegSetValueExA", "RegDeleteKeyA", which return the error).
 void FailServiceManagerFunction(const std::string& function, DWORD error,
                                 std::size_t afterCalls = 0);
 

@@ -27,6 +27,17 @@ void AddServiceRegistration(const ServiceRegistration& registration) {
   });
 }
 
+std::optional<RegistryKeyValues> FindRegistryKey(const std::string& path) {
+  scm::ReadEnvironmentOnce();
+  std::optional<RegistryKeyValues> found;
+  scm::WithRegistry([&](scm::RegistryKeys& keys) {
+    auto entry = keys.find(scm::NameKey(path));
+    if (entry != keys.end()) found = entry->second;
+    return false;
+  });
+  return found;
+}
+
 void UseServiceDatabaseFile(std::optional<std::string> path) {
   scm::ReadEnvironmentOnce();
   scm::UseDatabaseFile(std::move(path));

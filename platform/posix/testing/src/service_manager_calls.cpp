@@ -44,6 +44,7 @@ std::string Field(const ServiceManagerCall& call, const std::string& key) {
   if (key == "account") return RecordText(call.serviceStartName);
   if (key == "password") return RecordText(call.password);
   if (key == "control") return std::to_string(call.control);
+  if (key == "level") return std::to_string(call.infoLevel);
   return "?";
 }
 
@@ -101,7 +102,13 @@ std::string HandleText(const void* handle) {
 
 void LogCall(const ServiceManagerCall& call, std::initializer_list<const char*> fields) {
   std::string line = "call " + call.function;
-  for (const char* key : fields) line += std::string(" ") + key + "=" + Field(call, key);
+  for (const char* key : fields) {
+    if (std::string(key) == "info") {
+      if (call.info) line += " " + *call.info;
+    } else {
+      line += std::string(" ") + key + "=" + Field(call, key);
+    }
+  }
   if (call.succeeded) {
     line += " -> ok";
     if (call.result != nullptr) line += " handle=" + HandleText(call.result);
