@@ -173,6 +173,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "Failed to stop Java service. The Java application has not ended 90000 ms"},
         EventCase{"installation path unusable", Jar::kReturnsAtOnce, PrivateRuntime::Jdk(),
                   "jars:and:more", "", 7, "Failed to start Java service. The path of this "},
+        // The log escapes the tab; the entry's string is the line as logged.
+        EventCase{"installation path with a control byte", Jar::kReturnsAtOnce,
+                  PrivateRuntime::Jdk(), "tab\there:and:more", "", 7,
+                  "Failed to start Java service. The path of this "},
         EventCase{"handler registration", Jar::kReturnsAtOnce, PrivateRuntime::Jdk(), "",
                   "register-fails=5", 100,
                   "Failed to register service control handler. RegisterServiceCtrlHandler() "
