@@ -48,7 +48,7 @@ int OrbentService::StartJavaService(int theArgc, char* theArgv[]) {
   Debug(log, "Entering OrbentService::StartJavaService()...");
   // A path the JVM would read as another one fails the start before a JVM
   // is made of it.
-  if (CheckJvmPaths(log, itsPropertyFileName) == 0) {
+  if (CheckJvmPaths(log, itsPropertyFileName, &itsFailureText) == 0) {
     itsFailureCode.store(kExitInstallationPathUnusable);
     return 0;
   }
@@ -69,10 +69,10 @@ int OrbentService::StartJavaService(int theArgc, char* theArgv[]) {
 
   if (ok == 0) {
     itsFailureCode.store(kExitJvmNotCreated);
-    ErrorLine(log, jvmServices->GetJvmFault().c_str());
-    log.BeginLine(LOG_ERROR)
-        .Append("Failed to start Java service. JvmServices.startJvm() failed.")
-        .EndLine(LOG_ERROR);
+    // The reason, naming the library, is also what the event log says.
+    itsFailureText = jvmServices->GetJvmFault();
+    ErrorLine(log, itsFailureText.c_str());
+    ErrorLine(log, "Failed to start Java service. JvmServices.startJvm() failed.");
     return 0;
   }
   log.BeginLine(LOG_INFO)
@@ -125,11 +125,9 @@ int OrbentService::StartJavaService(int theArgc, char* theArgv[]) {
       // the caller ends the process (Lifetimes, 4).
       params.release();
       itsFailureCode.store(kExitStopDeadlinePassed);
-      log.BeginLine(LOG_ERROR)
-          .Append("Failed to stop Java service. The Java application has not ended ")
-          .AppendUnsigned(kStopDeadlineMs)
-          .Append(" ms after cleanup() was called.")
-          .EndLine(LOG_ERROR);
+      itsFailureText = "Failed to stop Java service. The Java application has not ended " +
+                       std::to_string(kStopDeadlineMs) + " ms after cleanup() was called.";
+      ErrorLine(log, itsFailureText.c_str());
       return 0;
     }
     CloseHandle(itsAppThread);
@@ -146,7 +144,8 @@ int OrbentService::StartJavaService(int theArgc, char* theArgv[]) {
   if (failure != kExitNone) {
     // The caller reports the stop with the cause.
     itsFailureCode.store(failure);
-    ErrorLine(log, jvmServices->GetFailureText().c_str());
+    itsFailureText = jvmServices->GetFailureText();
+    ErrorLine(log, itsFailureText.c_str());
     Debug(log, "Exiting OrbentService::StartJavaService()...");
     return 0;
   }

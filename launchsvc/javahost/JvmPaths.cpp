@@ -61,7 +61,7 @@ WideText GetExecutablePathWide() {
   return {};
 }
 
-int CheckJvmPaths(Logger& theLog, const char* thePropertiesPath) {
+int CheckJvmPaths(Logger& theLog, const char* thePropertiesPath, std::string* theSentence) {
   const char separator = platform::kNativePathStyle.classPathSeparator;
   std::string executable = GetExecutablePath();
   std::string fault;
@@ -86,5 +86,6 @@ int CheckJvmPaths(Logger& theLog, const char* thePropertiesPath) {
   theLog.BeginLine(LOG_ERROR).Append(sentence.c_str()).EndLine(LOG_ERROR);
   std::fprintf(stderr, "%s\n", sentence.c_str());
   std::fflush(stderr);
+  if (theSentence != nullptr) *theSentence = sentence;
   return 0;
 }

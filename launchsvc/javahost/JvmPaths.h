@@ -41,7 +41,8 @@ WideText GetExecutablePathWide();
 // Judges the executable's path and thePropertiesPath before a JVM is made
 // of them. 1 when both can be handed on; 0 after one ERROR line in theLog
 // that says what is wrong with which path, and the same sentence on
-// standard error.
-int CheckJvmPaths(Logger& theLog, const char* thePropertiesPath);
+// standard error (and in *theSentence, if given).
+int CheckJvmPaths(Logger& theLog, const char* thePropertiesPath,
+                  std::string* theSentence = nullptr);
 
 #endif

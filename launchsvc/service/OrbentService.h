@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 #include "log/Logger.h"
 
@@ -161,6 +162,9 @@ class OrbentService {
   // ended the run as a failure; kExitNone while nothing has failed. Written
   // by the thread that finds the failure before the run's end reads it.
   std::atomic<DWORD> itsFailureCode{0};
+  // The log's ERROR line of that cause, for the event log's entry; written
+  // and read by the service thread alone.
+  std::string itsFailureText;
   // Service stops that have called (or found no) cleanup(); the deadline
   // runs from the latest (Lifetimes, 4).
   std::atomic<std::uint32_t> itsStopRequests{0};

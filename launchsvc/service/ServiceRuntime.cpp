@@ -4,8 +4,10 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "log/LogHelpers.h"
+#include "service/FailureEvents.h"
 #include "service/OrbentService.h"
 #include "service/ServiceNames.h"
 #include "service/StopTimes.h"
@@ -129,8 +131,11 @@ int OrbentService::RunService(DWORD theArgc, LPSTR* theArgv) {
     itsStatusHandle = statusHandle;
   }
   if (statusHandle == nullptr) {
-    ErrorLine(log, "Failed to register service control handler. ",
-              "RegisterServiceCtrlHandler() failed: ", GetLastError());
+    SystemErrorText error(GetLastError());
+    const std::string line = std::string("Failed to register service control handler. ") +
+                             "RegisterServiceCtrlHandler() failed: " + error.c_str();
+    ErrorLine(log, line.c_str());
+    ReportControlHandlerFailureEvent(*this, line);
     return 0;
   }
   log.BeginLine(LOG_DEBUG)
@@ -187,6 +192,8 @@ int OrbentService::StartService(DWORD theArgc, LPSTR* theArgv) {
         .AppendUnsigned(failure)
         .Append(".")
         .EndLine(LOG_ERROR);
+    // Before the report: once stopped, the process may end at any time.
+    ReportFailureEvent(*this, failure, itsFailureText);
     ReportServiceStatus(SERVICE_STOPPED, ERROR_SERVICE_SPECIFIC_ERROR, 0, failure);
     if (failure == kExitStopDeadlinePassed) {
       // The application still runs (Lifetimes in OrbentService.h, 4).

@@ -4,6 +4,7 @@
 #define LAUNCHSVC_STANDIN_WINDOWS_H
 
 #include "standin/errors.h"
+#include "standin/eventlog.h"
 #include "standin/kernel.h"
 #include "standin/registry.h"
 #include "standin/service.h"

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "event_log_testing.h"
 #include "standin_windows_testing.h"
 
 namespace standin::support {
@@ -45,6 +46,14 @@ void ProcedureChangeComing(HWND window);
 
 // SendMessageTimeoutA, SendMessageA or SendMessageW was called.
 void SendCalled(const testing::SendCall& call);
+
+// The event log's functions were called: a source registered (null
+// source on a failure, with its error), an entry reported (or refused with
+// the error), a source deregistered.
+void EventSourceRegistered(const std::optional<std::string>& server,
+                           const std::optional<std::string>& name, HANDLE source, DWORD error);
+void EventReported(const testing::ReportedEvent& event, DWORD error);
+void EventSourceDeregistered(HANDLE source, DWORD error);
 
 }  // namespace standin::support
 

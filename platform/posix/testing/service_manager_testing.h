@@ -273,8 +273,9 @@ bool ApplyServiceManagerScript(const std::string& text, std::string* error);
 
 // A fresh manager: an empty database in memory (no file), no script, no
 // calls, no open handles, no dispatch, no status reports
-// (ClearServiceStatusReports), no Sleep calls and real sleeps, no record
-// file. The environment is not read again.
+// (ClearServiceStatusReports), no event log entries (ClearEventLog,
+// event_log_testing.h), no Sleep calls and real sleeps, no record file. The
+// environment is not read again.
 void ResetServiceManager();
 
 // ------------------------------------------------------------------- Sleep

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "event_log_testing.h"
 #include "service_manager.h"
 #include "standin_testing.h"
 
@@ -241,6 +242,7 @@ void ResetServiceManager() {
   scm::CloseAllHandles();
   scm::ResetDispatch();
   ClearServiceStatusReports();
+  ClearEventLog();
   ClearSleepCalls();
   SetSleepsShortened(false);
 }
