@@ -227,7 +227,18 @@ TEST_P(RefusedEventTest, ChangesNothingOfTheRunButADebugLine) {
   EXPECT_EQ(run.Manager().Reports(), reference.Manager().Reports()) << run.Transcript();
   EXPECT_EQ(run.Manager().DispatchEnd(), "stopped") << run.Transcript();
   EXPECT_EQ(run.LogAt("ERROR"), reference.LogAt("ERROR")) << run.Transcript();
-  EXPECT_EQ(run.LogAt("INFO"), reference.LogAt("INFO")) << run.Transcript();
+  // Each run has an installation of its own, which the INFO lines name.
+  auto withoutRoot = [](Texts theLines, const Installation& theInstallation) {
+    const std::string root = theInstallation.Root().string();
+    for (std::string& line : theLines) {
+      for (std::size_t at = line.find(root); at != std::string::npos; at = line.find(root, at)) {
+        line.replace(at, root.size(), "<root>");
+      }
+    }
+    return theLines;
+  };
+  EXPECT_EQ(withoutRoot(run.LogAt("INFO"), refused), withoutRoot(reference.LogAt("INFO"), taken))
+      << run.Transcript();
   Texts debugs = run.LogAt("DEBUG");
   EXPECT_EQ(std::count(debugs.begin(), debugs.end(), c.debugLine), 1) << run.Transcript();
   Texts referenceDebugs = reference.LogAt("DEBUG");
