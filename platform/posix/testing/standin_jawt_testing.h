@@ -31,6 +31,10 @@ struct JawtCalls {
   int unlock = 0;
   int getDrawingSurfaceInfo = 0;
   int freeDrawingSurfaceInfo = 0;
+  // Calls a real AWT would fail or crash on (a surface used on another
+  // thread or after it was freed, a lock taken twice, an info asked for
+  // without the lock...): each does nothing.
+  int misuses = 0;
 };
 JawtCalls JawtCallCounts();
 // Clears the counts and the scripted lock errors.
