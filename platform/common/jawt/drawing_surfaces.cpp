@@ -16,6 +16,7 @@ int ThisThread() {
 
 struct DrawingSurfaces::Surface {
   JAWT_DrawingSurface ds{};  // the pointer handed out is &ds
+  DrawingSurfaces* owner = nullptr;
   int thread = 0;            // the thread that got it
   bool locked = false;
   bool lockedBefore = false;
@@ -26,7 +27,34 @@ struct DrawingSurfaces::Surface {
   JAWT_DrawingSurfaceInfo info{};
 };
 
-DrawingSurfaces::DrawingSurfaces(SameComponent theSame) : itsSame(theSame) {}
+namespace {
+
+// The functions of a surface: its owner's. The surface record begins with
+// the public part, so the pointer handed out leads to the owner.
+template <typename Record>
+DrawingSurfaces& OwnerOf(JAWT_DrawingSurface* ds) {
+  return *reinterpret_cast<Record*>(ds)->owner;
+}
+
+}  // namespace
+
+struct SurfaceFunctions {
+  static jint JNICALL Lock(JAWT_DrawingSurface* ds) {
+    return OwnerOf<DrawingSurfaces::Surface>(ds).LockSurface(ds);
+  }
+  static JAWT_DrawingSurfaceInfo* JNICALL GetInfo(JAWT_DrawingSurface* ds) {
+    return OwnerOf<DrawingSurfaces::Surface>(ds).SurfaceInfo(ds);
+  }
+  static void JNICALL FreeInfo(JAWT_DrawingSurfaceInfo* dsi) {
+    OwnerOf<DrawingSurfaces::Surface>(dsi->ds).FreeSurfaceInfo(dsi);
+  }
+  static void JNICALL Unlock(JAWT_DrawingSurface* ds) {
+    OwnerOf<DrawingSurfaces::Surface>(ds).UnlockSurface(ds);
+  }
+};
+
+DrawingSurfaces::DrawingSurfaces(SameComponent theSame, LockRefusal theRefusal)
+    : itsSame(theSame), itsRefusal(theRefusal) {}
 DrawingSurfaces::~DrawingSurfaces() = default;
 
 bool SameReference(JNIEnv*, jobject first, jobject second) { return first == second; }
@@ -91,8 +119,14 @@ JAWT_DrawingSurface* DrawingSurfaces::NewSurface(JNIEnv* env, jobject target) {
   std::lock_guard<std::mutex> lock(itsMutex);
   auto surface = std::make_unique<Surface>();
   surface->thread = ThisThread();
+  surface->owner = this;
   surface->ds.env = env;
   surface->ds.target = target;
+  surface->ds.Lock = SurfaceFunctions::Lock;
+  surface->ds.GetDrawingSurfaceInfo = SurfaceFunctions::GetInfo;
+  surface->ds.FreeDrawingSurfaceInfo = SurfaceFunctions::FreeInfo;
+  surface->ds.Unlock = SurfaceFunctions::Unlock;
+  surface->info.ds = &surface->ds;
   itsSurfaces.push_back(std::move(surface));
   return &itsSurfaces.back()->ds;
 }
@@ -114,7 +148,8 @@ DrawingSurfaces::Surface* DrawingSurfaces::Use(JAWT_DrawingSurface* surface, con
   return nullptr;
 }
 
-jint DrawingSurfaces::LockSurface(JAWT_DrawingSurface* ds, bool refused) {
+jint DrawingSurfaces::LockSurface(JAWT_DrawingSurface* ds) {
+  bool refused = itsRefusal != nullptr && itsRefusal();
   std::lock_guard<std::mutex> lock(itsMutex);
   ++itsCounts.lock;
   Surface* surface = Use(ds, "Lock");

@@ -17,6 +17,8 @@
 
 namespace jawt_bookkeeping {
 
+struct SurfaceFunctions;
+
 // What a bound component's surface does.
 struct Binding {
   HWND window = nullptr;     // what its drawing surface info names
@@ -49,9 +51,12 @@ using SameComponent = bool (*)(JNIEnv* env, jobject first, jobject second);
 bool SameReference(JNIEnv* env, jobject first, jobject second);
 bool SameObject(JNIEnv* env, jobject first, jobject second);
 
+// Whether the lock about to be taken is to fail all the same.
+using LockRefusal = bool (*)();
+
 class DrawingSurfaces {
  public:
-  explicit DrawingSurfaces(SameComponent theSame);
+  explicit DrawingSurfaces(SameComponent theSame, LockRefusal theRefusal = nullptr);
   ~DrawingSurfaces();
   DrawingSurfaces(const DrawingSurfaces&) = delete;
   DrawingSurfaces& operator=(const DrawingSurfaces&) = delete;
@@ -70,11 +75,12 @@ class DrawingSurfaces {
   jobject ComponentOf(HWND window);
 
   // A new surface of the target for the calling thread, the only one that
-  // may use it; the caller fills in its functions.
+  // may use it, its functions those below.
   JAWT_DrawingSurface* NewSurface(JNIEnv* env, jobject target);
   // A surface's functions. Lock answers the binding's result, or
-  // JAWT_LOCK_ERROR when the target has no binding now or theRefused.
-  jint LockSurface(JAWT_DrawingSurface* surface, bool refused = false);
+  // JAWT_LOCK_ERROR when the target has no binding now or the refusal says
+  // so.
+  jint LockSurface(JAWT_DrawingSurface* surface);
   JAWT_DrawingSurfaceInfo* SurfaceInfo(JAWT_DrawingSurface* surface);
   void FreeSurfaceInfo(JAWT_DrawingSurfaceInfo* info);
   void UnlockSurface(JAWT_DrawingSurface* surface);
@@ -93,6 +99,7 @@ class DrawingSurfaces {
   void ResetCounts();
 
  private:
+  friend struct SurfaceFunctions;
   struct Surface;
   struct BoundComponent {
     jobject component;
@@ -103,6 +110,7 @@ class DrawingSurfaces {
   void NoteMisuse(const std::string& message);  // the lock held
 
   SameComponent itsSame;
+  LockRefusal itsRefusal;
   std::mutex itsMutex;
   std::vector<BoundComponent> itsBindings;
   std::vector<std::unique_ptr<Surface>> itsSurfaces;

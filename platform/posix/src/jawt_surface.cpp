@@ -5,26 +5,9 @@
 
 namespace standin::jawt {
 
-namespace {
-
-jint JNICALL Lock(JAWT_DrawingSurface* ds) { return Surfaces().LockSurface(ds, TakeLockFailure()); }
-
-// Valid only while the surface is locked.
-JAWT_DrawingSurfaceInfo* JNICALL GetDrawingSurfaceInfo(JAWT_DrawingSurface* ds) {
-  return Surfaces().SurfaceInfo(ds);
-}
-
-void JNICALL FreeDrawingSurfaceInfo(JAWT_DrawingSurfaceInfo* dsi) {
-  Surfaces().FreeSurfaceInfo(dsi);
-}
-
-void JNICALL Unlock(JAWT_DrawingSurface* ds) { Surfaces().UnlockSurface(ds); }
-
-}  // namespace
-
 jawt_bookkeeping::DrawingSurfaces& Surfaces() {
   // Lives as long as the process: a surface may be freed while it ends.
-  static auto* surfaces = new jawt_bookkeeping::DrawingSurfaces(jawt_bookkeeping::SameObject);
+  static auto* surfaces = new jawt_bookkeeping::DrawingSurfaces(jawt_bookkeeping::SameObject, TakeLockFailure);
   return *surfaces;
 }
 
@@ -49,12 +32,7 @@ JAWT_DrawingSurface* JNICALL GetDrawingSurface(JNIEnv* env, jobject target) {
     surfaces.Count(&jawt_bookkeeping::Counts::nullSurfaces);
     return nullptr;
   }
-  JAWT_DrawingSurface* ds = surfaces.NewSurface(env, env->NewGlobalRef(target));
-  ds->Lock = Lock;
-  ds->GetDrawingSurfaceInfo = GetDrawingSurfaceInfo;
-  ds->FreeDrawingSurfaceInfo = FreeDrawingSurfaceInfo;
-  ds->Unlock = Unlock;
-  return ds;
+  return surfaces.NewSurface(env, env->NewGlobalRef(target));
 }
 
 void JNICALL FreeDrawingSurface(JAWT_DrawingSurface* ds) {

@@ -7,6 +7,8 @@
 #include <jni.h>
 #include <windows.h>
 
+#include <string>
+
 namespace standin::testing {
 
 // The component (compared with IsSameObject) gets the window as its native
@@ -37,6 +39,8 @@ struct JawtCalls {
   int misuses = 0;
 };
 JawtCalls JawtCallCounts();
+// The first misuse since the reset, "" if none.
+std::string JawtFirstMisuse();
 // Clears the counts and the scripted lock errors.
 void ResetJawtCalls();
 

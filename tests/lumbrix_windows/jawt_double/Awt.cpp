@@ -20,18 +20,6 @@ namespace {
 
 using jawt_bookkeeping::Counts;
 
-jint JNICALL Lock(JAWT_DrawingSurface* theSurface) { return Surfaces().LockSurface(theSurface); }
-
-JAWT_DrawingSurfaceInfo* JNICALL GetDrawingSurfaceInfo(JAWT_DrawingSurface* theSurface) {
-  return Surfaces().SurfaceInfo(theSurface);
-}
-
-void JNICALL FreeDrawingSurfaceInfo(JAWT_DrawingSurfaceInfo* theInfo) {
-  Surfaces().FreeSurfaceInfo(theInfo);
-}
-
-void JNICALL Unlock(JAWT_DrawingSurface* theSurface) { Surfaces().UnlockSurface(theSurface); }
-
 // Null, counted, for a component the test did not bind.
 JAWT_DrawingSurface* JNICALL GetDrawingSurface(JNIEnv* theEnv, jobject theTarget) {
   jawt_bookkeeping::DrawingSurfaces& surfaces = Surfaces();
@@ -44,12 +32,7 @@ JAWT_DrawingSurface* JNICALL GetDrawingSurface(JNIEnv* theEnv, jobject theTarget
     surfaces.Count(&Counts::nullSurfaces);
     return nullptr;
   }
-  JAWT_DrawingSurface* surface = surfaces.NewSurface(theEnv, theTarget);
-  surface->Lock = Lock;
-  surface->GetDrawingSurfaceInfo = GetDrawingSurfaceInfo;
-  surface->FreeDrawingSurfaceInfo = FreeDrawingSurfaceInfo;
-  surface->Unlock = Unlock;
-  return surface;
+  return surfaces.NewSurface(theEnv, theTarget);
 }
 
 void JNICALL FreeDrawingSurface(JAWT_DrawingSurface* theSurface) {

@@ -74,6 +74,8 @@ JawtCalls JawtCallCounts() {
   return calls;
 }
 
+std::string JawtFirstMisuse() { return Surfaces().FirstMisuse(); }
+
 void ResetJawtCalls() {
   Surfaces().ResetCounts();
   std::lock_guard<std::mutex> lock(failuresMutex);
