@@ -22,7 +22,8 @@ namespace jnidouble {
 
 // A thread's view of the VM. The env is handed out as the thread's JNIEnv*;
 // after DetachCurrentThread the state stays, marked detached, so a late
-// call through the old env is recognised.
+// call through the old env is recognised, until the thread attaches again
+// and gets it back.
 struct ThreadState {
   JNIEnv_ env;
   int threadId = 0;  // ThisThreadNumber() of the thread
