@@ -1,6 +1,7 @@
 // Fuzzes the notification path of Lumbrix: a message sent to a viewer
 // window that the library's exported listen subclassed, on the window's own
-// thread, against the stand-in's window system and a JVM double. Input:
+// thread, against the stand-in's window system and the JNI double's
+// in-process JVM (tests/doubles/jni). Input:
 //
 //   byte 0   how the JVM and the listener behave (kFlag... below)
 //   byte 1   what is sent, by its low two bits: WM_COPYDATA with code 35969;
@@ -25,9 +26,10 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "FuzzCheck.h"
-#include "JvmDouble.h"
+#include "InProcessJvm.h"
 
 extern "C" JNIEXPORT void JNICALL Java_com_orbent_viewer_integration_terarecon_LumbrixNative_listen(
     JNIEnv* env, jobject receiver, jobject listener);
@@ -40,7 +42,7 @@ constexpr ULONG_PTR kNotificationCode = 35969;
 constexpr ULONG_PTR kOtherNotificationCode = 36069;
 
 constexpr std::uint8_t kFlagThreadDetached = 0x01;  // the window's thread never met the JVM
-constexpr std::uint8_t kFlagNoHandle = 0x02;        // the listener lacks handle(String)
+constexpr std::uint8_t kFlagNoHandle = 0x02;        // to the window whose listener lacks handle(String)
 constexpr std::uint8_t kFlagHandleThrows = 0x04;
 constexpr std::uint8_t kFlagNoVersion18 = 0x08;  // GetEnv(JNI 1.8) fails
 constexpr std::uint8_t kFlagAttachFails = 0x10;
@@ -92,41 +94,60 @@ LRESULT CALLBACK OwnProcedure(HWND, UINT message, WPARAM wParam, LPARAM lParam) 
   return own.answer;
 }
 
-// The viewer window, subclassed once for the whole run by the exported
-// listen, with the double's listener whose parent component it is.
-struct Rig {
-  jvm_double::Jvm jvm;
+// A viewer window, subclassed once for the whole run by the exported
+// listen, with a listener whose parent component it is.
+struct Viewer {
   HWND window = nullptr;
+  jobject listener = nullptr;
   WNDPROC forwarding = nullptr;  // what listen put in place of OwnProcedure
-
-  Rig() {
-    jvm.SetThreadAttached(true);
-    st::WindowOptions options;
-    options.title = "viewer canvas";
-    options.procedure = OwnProcedure;
-    window = st::CreateTestWindow(options);
-    FUZZ_CHECK(window != nullptr);
-    JNIEnv* env = jvm.env();
-    st::BindComponentWindow(env, reinterpret_cast<jobject>(jvm.component()), window);
-    Java_com_orbent_viewer_integration_terarecon_LumbrixNative_listen(
-        env, nullptr, reinterpret_cast<jobject>(jvm.listener()));
-    forwarding = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
-    FUZZ_CHECK(forwarding != nullptr && forwarding != OwnProcedure);
-    FUZZ_CHECK(jvm.listener()->globalRefs == 1);
-    FUZZ_CHECK(Clean());
-  }
 
   bool StillSubclassed() const {
     return reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC)) == forwarding;
   }
+};
 
-  // Nothing left behind by the calls so far, and the JNI used correctly.
+// Two viewer windows: one whose listener has handle(String), one whose
+// listener lacks it.
+struct Rig {
+  jnidouble::InProcessJvm& jvm = jnidouble::InProcessJvm::The();
+  jnidouble::RecordingJournal& journal = jvm.journal();
+  JNIEnv* env = jvm.AttachThisThread();
+  Viewer withHandle = Listened(jnidouble::kListenerClass);
+  Viewer withoutHandle = Listened(jnidouble::kSilentListenerClass);
+  // The rig's own local references: the components and listeners.
+  long rigReferences = jvm.vm().GetHeap().LocalReferencesHeld();
+
+  Rig() { FUZZ_CHECK(Clean()); }
+
+  Viewer Listened(const char* theListenerClass) {
+    Viewer viewer;
+    st::WindowOptions options;
+    options.title = "viewer canvas";
+    options.procedure = OwnProcedure;
+    viewer.window = st::CreateTestWindow(options);
+    FUZZ_CHECK(viewer.window != nullptr);
+    jobject component = jvm.NewComponent();
+    st::BindComponentWindow(env, component, viewer.window);
+    viewer.listener = jvm.NewListener(component, theListenerClass);
+    Java_com_orbent_viewer_integration_terarecon_LumbrixNative_listen(env, nullptr,
+                                                                      viewer.listener);
+    viewer.forwarding = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(viewer.window, GWLP_WNDPROC));
+    FUZZ_CHECK(viewer.forwarding != nullptr && viewer.forwarding != OwnProcedure);
+    FUZZ_CHECK(jvm.GlobalReferencesTo(viewer.listener) == 1);
+    // A failed lookup leaves its exception for the Java caller of listen.
+    env->ExceptionClear();
+    return viewer;
+  }
+
+  // Nothing left behind by the calls so far, and the JNI used correctly
+  // (a misuse the real JVM would not survive aborts in the double).
   bool Clean() {
-    for (const std::string& violation : jvm.record.violations) {
-      std::fprintf(stderr, "JNI misuse: %s\n", violation.c_str());
+    for (const std::string& warning : journal.Warnings()) {
+      std::fprintf(stderr, "JNI misuse: %s\n", warning.c_str());
     }
-    return jvm.record.violations.empty() && !jvm.exceptionPending() && jvm.liveLocalRefs() == 0 &&
-           jvm.liveStrings() == 0;
+    jnidouble::Heap& heap = jvm.vm().GetHeap();
+    return journal.Warnings().empty() && !jvm.vm().ExceptionPendingHere() &&
+           heap.LocalReferencesHeld() == rigReferences && heap.StringsHeld() == 0;
   }
 };
 
@@ -145,7 +166,7 @@ std::u16string ExpectedText(const std::string& thePayload) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Rig rig;
-  jvm_double::Jvm& jvm = rig.jvm;
+  jnidouble::InProcessJvm& jvm = rig.jvm;
 
   Reader input(data, size);
   const auto flags = static_cast<std::uint8_t>(input.Take(1));
@@ -176,19 +197,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lParam = kind == 3 ? 0 : reinterpret_cast<LPARAM>(&copyData);
   }
 
-  jvm.behaviour.listenerHasHandle = (flags & kFlagNoHandle) == 0;
-  jvm.behaviour.handleThrows = (flags & kFlagHandleThrows) != 0;
-  jvm.behaviour.hasVersion18 = (flags & kFlagNoVersion18) == 0;
-  jvm.behaviour.attachFails = (flags & kFlagAttachFails) != 0;
+  const bool hasHandle = (flags & kFlagNoHandle) == 0;
+  const bool hasVersion18 = (flags & kFlagNoVersion18) == 0;
+  const bool attachFails = (flags & kFlagAttachFails) != 0;
+  const Viewer& viewer = hasHandle ? rig.withHandle : rig.withoutHandle;
+  jvm.SetHandleThrows((flags & kFlagHandleThrows) != 0);
+  jvm.vm().newestEnvVersion = hasVersion18 ? JNI_VERSION_1_8 : JNI_VERSION_1_6;
+  jvm.SetAttachRefused(attachFails);
   const bool attached = (flags & kFlagThreadDetached) == 0;
-  jvm.SetThreadAttached(attached);
-  jvm.ResetRecord();
+  if (!attached) jvm.DetachThisThread();
+  rig.journal.Clear();
 
   if (payload.empty()) ASAN_POISON_MEMORY_REGION(block.get(), 1);
-  const LRESULT result = SendMessageA(rig.window, message, wParam, lParam);
+  const LRESULT result = SendMessageA(viewer.window, message, wParam, lParam);
   if (payload.empty()) ASAN_UNPOISON_MEMORY_REGION(block.get(), 1);
-  const bool threadStillAsItWas = jvm.threadAttached() == attached;
-  jvm.SetThreadAttached(true);
+  const bool threadStillAsItWas = jvm.ThisThreadAttached() == attached;
+  jvm.AttachThisThread();
   // The stand-in keeps every send call for tests to read; nothing here does.
   st::ResetWindowRecords();
 
@@ -208,32 +232,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // A notification reaches handle(String) once, with its text, whenever an
   // environment can be had and the listener has the method; a thread the
-  // JVM had never seen is attached for it and detached after it.
+  // JVM had never seen is attached for it and detached after it. As a real
+  // JVM, GetEnv answers a thread not attached JNI_EDETACHED whatever the
+  // version, and an attachment without arguments takes no version.
   const bool notification = message == WM_COPYDATA && lParam != 0 &&
                             (code == kNotificationCode || code == kOtherNotificationCode);
-  const jvm_double::Record& record = jvm.record;
+  jnidouble::RecordingJournal& journal = rig.journal;
+  const std::vector<std::u16string> handled = jvm.TakeHandled(viewer.listener);
+  const long attachCalls = journal.CountStartingWith("AttachCurrentThread args=null") -
+                           journal.Count("AttachCurrentThread args=null (already attached)");
+  const long attaches = journal.Count("AttachCurrentThread args=null");
+  const long detaches = journal.Count("DetachCurrentThread");
   if (notification) {
-    const bool version = jvm.behaviour.hasVersion18;
-    const bool env = version && (attached || !jvm.behaviour.attachFails);
-    FUZZ_CHECK(record.getEnvCalls >= 1);
-    FUZZ_CHECK(record.attachCalls == (version && !attached ? 1 : 0));
-    FUZZ_CHECK(record.detaches == record.attaches);
-    if (env && jvm.behaviour.listenerHasHandle) {
-      FUZZ_CHECK(record.handled.size() == 1);
-      FUZZ_CHECK(record.handled[0] == ExpectedText(payload));
+    const bool env = attached ? hasVersion18 : !attachFails;
+    FUZZ_CHECK(journal.CountStartingWith("GetEnv ") >= 1);
+    FUZZ_CHECK(attachCalls == (attached ? 0 : 1));
+    FUZZ_CHECK(detaches == attaches);
+    if (env && hasHandle) {
+      FUZZ_CHECK(handled.size() == 1);
+      FUZZ_CHECK(handled[0] == ExpectedText(payload));
     } else {
-      FUZZ_CHECK(record.handled.empty());
+      FUZZ_CHECK(handled.empty());
     }
   } else {
     // Other messages need no Java: nothing is handled, nothing attached.
-    FUZZ_CHECK(record.handled.empty());
-    FUZZ_CHECK(record.attachCalls == 0 && record.detaches == 0);
+    FUZZ_CHECK(handled.empty());
+    FUZZ_CHECK(attachCalls == 0 && detaches == 0);
   }
   FUZZ_CHECK(threadStillAsItWas);
 
-  // Nothing leaked or left pending, and the registration stays as it was.
+  // Nothing leaked or left pending, and the registrations stay as they were.
   FUZZ_CHECK(rig.Clean());
-  FUZZ_CHECK(jvm.listener()->globalRefs == 1);
-  FUZZ_CHECK(rig.StillSubclassed());
+  for (const Viewer* each : {&rig.withHandle, &rig.withoutHandle}) {
+    FUZZ_CHECK(jvm.GlobalReferencesTo(each->listener) == 1);
+    FUZZ_CHECK(each->StillSubclassed());
+  }
+  // The strings of this input are unreachable now: the heap lets them go.
+  jvm.vm().CollectGarbage();
   return 0;
 }

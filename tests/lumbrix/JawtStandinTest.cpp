@@ -5,6 +5,9 @@
 #include <jawt_md.h>
 
 #include <cstring>
+#include <functional>
+#include <ostream>
+#include <thread>
 
 #include "LumbrixTest.h"
 
@@ -47,6 +50,8 @@ TEST_F(JawtStandinTest, SurfaceLocksReportTheWindowWhileLocked) {
   ASSERT_NE(ds, nullptr);
   EXPECT_TRUE(env->IsSameObject(ds->target, canvas));
   EXPECT_EQ(ds->GetDrawingSurfaceInfo(ds), nullptr) << "an info before the lock";
+  EXPECT_EQ(st::JawtFirstMisuse(), "GetDrawingSurfaceInfo on a drawing surface that is not locked");
+  st::ResetJawtCalls();
 
   jint first = ds->Lock(ds);
   EXPECT_EQ(first & JAWT_LOCK_ERROR, 0);
@@ -102,5 +107,78 @@ TEST_F(JawtStandinTest, ComponentOfAWindowAndRebinding) {
   awt.Unlock(env);
   awt.Unlock(env);
 }
+
+// Calls a real AWT would fail or crash on: each is one misuse and does
+// nothing, so the surface stays as it was.
+struct MisuseCase {
+  const char* name;
+  std::function<void(JAWT&, JAWT_DrawingSurface*)> misuse;
+  const char* firstMisuse;
+};
+
+void PrintTo(const MisuseCase& theCase, std::ostream* theStream) { *theStream << theCase.name; }
+
+class JawtMisuseTest : public JawtStandinTest, public testing::WithParamInterface<MisuseCase> {};
+
+TEST_P(JawtMisuseTest, IsCountedAndDoesNothing) {
+  HWND window = MakeViewerWindow();
+  jobject canvas = CanvasOf(window);
+  JAWT awt = Awt(JAWT_VERSION_1_4);
+  JAWT_DrawingSurface* ds = awt.GetDrawingSurface(env, canvas);
+  ASSERT_NE(ds, nullptr);
+  GetParam().misuse(awt, ds);
+  EXPECT_EQ(st::JawtCallCounts().misuses, 1);
+  EXPECT_EQ(st::JawtFirstMisuse(), GetParam().firstMisuse);
+  st::ResetJawtCalls();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Misuses, JawtMisuseTest,
+    testing::Values(
+        MisuseCase{"LockTwice",
+                   [](JAWT&, JAWT_DrawingSurface* ds) {
+                     ds->Lock(ds);
+                     EXPECT_EQ(ds->Lock(ds), JAWT_LOCK_ERROR);
+                     ds->Unlock(ds);
+                   },
+                   "Lock on a drawing surface already locked"},
+        MisuseCase{"UnlockWithoutLock", [](JAWT&, JAWT_DrawingSurface* ds) { ds->Unlock(ds); },
+                   "Unlock of a drawing surface that is not locked"},
+        MisuseCase{"UnlockWithTheInfoOut",
+                   [](JAWT&, JAWT_DrawingSurface* ds) {
+                     ds->Lock(ds);
+                     ASSERT_NE(ds->GetDrawingSurfaceInfo(ds), nullptr);
+                     ds->Unlock(ds);
+                   },
+                   "Unlock with the drawing surface info not freed"},
+        MisuseCase{"InfoTwice",
+                   [](JAWT&, JAWT_DrawingSurface* ds) {
+                     ds->Lock(ds);
+                     JAWT_DrawingSurfaceInfo* info = ds->GetDrawingSurfaceInfo(ds);
+                     EXPECT_EQ(ds->GetDrawingSurfaceInfo(ds), nullptr);
+                     ds->FreeDrawingSurfaceInfo(info);
+                     ds->Unlock(ds);
+                   },
+                   "GetDrawingSurfaceInfo again before FreeDrawingSurfaceInfo"},
+        MisuseCase{"FreeWhileLocked",
+                   [](JAWT& awt, JAWT_DrawingSurface* ds) {
+                     ds->Lock(ds);
+                     awt.FreeDrawingSurface(ds);
+                   },
+                   "FreeDrawingSurface of a drawing surface still locked"},
+        MisuseCase{"LockAfterFree",
+                   [](JAWT& awt, JAWT_DrawingSurface* ds) {
+                     awt.FreeDrawingSurface(ds);
+                     EXPECT_EQ(ds->Lock(ds), JAWT_LOCK_ERROR);
+                   },
+                   "Lock on a freed drawing surface"},
+        MisuseCase{"LockOnAnotherThread",
+                   [](JAWT&, JAWT_DrawingSurface* ds) {
+                     jint result = 0;
+                     std::thread([&] { result = ds->Lock(ds); }).join();
+                     EXPECT_EQ(result, JAWT_LOCK_ERROR);
+                   },
+                   "Lock on another thread than GetDrawingSurface's"}),
+    [](const testing::TestParamInfo<MisuseCase>& theInfo) { return theInfo.param.name; });
 
 }  // namespace

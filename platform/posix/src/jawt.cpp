@@ -9,14 +9,25 @@ namespace standin::jawt {
 
 namespace {
 
+using jawt_bookkeeping::Counts;
+
 std::recursive_mutex awtLock;
 
 // The whole AWT's lock, for callers that synchronize with it.
-void JNICALL LockAwt(JNIEnv*) { awtLock.lock(); }
-void JNICALL UnlockAwt(JNIEnv*) { awtLock.unlock(); }
+void JNICALL LockAwt(JNIEnv*) {
+  Surfaces().Count(&Counts::awtLock);
+  awtLock.lock();
+}
+void JNICALL UnlockAwt(JNIEnv*) {
+  Surfaces().Count(&Counts::awtUnlock);
+  awtLock.unlock();
+}
 
+// The component bound to the window, as a new local reference.
 jobject JNICALL GetComponent(JNIEnv* env, void* platformInfo) {
-  return WindowComponent(env, static_cast<HWND>(platformInfo));
+  Surfaces().Count(&Counts::getComponent);
+  jobject component = Surfaces().ComponentOf(static_cast<HWND>(platformInfo));
+  return component != nullptr ? env->NewLocalRef(component) : nullptr;
 }
 
 }  // namespace
@@ -26,12 +37,11 @@ jobject JNICALL GetComponent(JNIEnv* env, void* platformInfo) {
 extern "C" JNIEXPORT jboolean JNICALL JAWT_GetAWT(JNIEnv* env, JAWT* awt) {
   using namespace standin::jawt;
   if (awt == nullptr) return JNI_FALSE;
-  CountGetAwt(awt->version);
-  if (env == nullptr) return JNI_FALSE;
-  if (awt->version != JAWT_VERSION_1_3 && awt->version != JAWT_VERSION_1_4 &&
-      awt->version != JAWT_VERSION_1_7) {
-    return JNI_FALSE;
-  }
+  bool known = env != nullptr && (awt->version == JAWT_VERSION_1_3 ||
+                                  awt->version == JAWT_VERSION_1_4 ||
+                                  awt->version == JAWT_VERSION_1_7);
+  Surfaces().CountGetAwt(awt->version, !known);
+  if (!known) return JNI_FALSE;
   awt->GetDrawingSurface = GetDrawingSurface;
   awt->FreeDrawingSurface = FreeDrawingSurface;
   if (awt->version >= JAWT_VERSION_1_4) {

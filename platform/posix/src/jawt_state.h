@@ -4,21 +4,17 @@
 
 #include <jawt_md.h>
 
-#include "standin_jawt_testing.h"
+#include "jawt/drawing_surfaces.h"
 
 namespace standin::jawt {
 
-// The window bound to the component, or null.
-HWND ComponentWindow(JNIEnv* env, jobject component);
-// The component bound to the window as a new local reference, or null.
-jobject WindowComponent(JNIEnv* env, HWND window);
+// The components bound to windows, the surfaces handed out and the calls,
+// telling components apart with IsSameObject. Each bound component is held
+// by a global reference until its binding ends.
+jawt_bookkeeping::DrawingSurfaces& Surfaces();
 
-// Whether this lock is scripted to fail.
+// Whether this lock is scripted to fail (by the test API).
 bool TakeLockFailure();
-
-// Counts a call: the member of the counts it goes to.
-void Count(int testing::JawtCalls::*call);
-void CountGetAwt(jint version);
 
 // The drawing surface functions.
 JAWT_DrawingSurface* JNICALL GetDrawingSurface(JNIEnv* env, jobject target);

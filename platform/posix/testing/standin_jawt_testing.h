@@ -7,6 +7,8 @@
 #include <jni.h>
 #include <windows.h>
 
+#include <string>
+
 namespace standin::testing {
 
 // The component (compared with IsSameObject) gets the window as its native
@@ -31,8 +33,14 @@ struct JawtCalls {
   int unlock = 0;
   int getDrawingSurfaceInfo = 0;
   int freeDrawingSurfaceInfo = 0;
+  // Calls a real AWT would fail or crash on (a surface used on another
+  // thread or after it was freed, a lock taken twice, an info asked for
+  // without the lock...): each does nothing.
+  int misuses = 0;
 };
 JawtCalls JawtCallCounts();
+// The first misuse since the reset, "" if none.
+std::string JawtFirstMisuse();
 // Clears the counts and the scripted lock errors.
 void ResetJawtCalls();
 

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "JniDouble.h"
+#include "InProcessJvm.h"
 #include "ListenerRegistry.h"
 #include "Watchdog.h"
 
@@ -40,30 +40,29 @@ LRESULT CALLBACK OwnProcedure(HWND window, UINT message, WPARAM wParam, LPARAM l
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-jobject Ref(jni_double::Object* theObject) { return reinterpret_cast<jobject>(theObject); }
-
 // A viewer window on a thread of its own, which the JVM never saw, bound to
 // a canvas of the double's.
 class ListenedWindowTest : public testing::Test {
  protected:
   void SetUp() override {
-    jvm.AttachThisThread();
+    journal.Clear();
     st::WindowOptions options;
     options.title = "viewer canvas";
     options.procedure = OwnProcedure;
     window = viewerThread.Create(options);
     ASSERT_NE(window, nullptr);
     canvas = jvm.NewComponent();
-    st::BindComponentWindow(env, Ref(canvas), window);
+    st::BindComponentWindow(env, canvas, window);
     theOwnProcedureCalls = 0;
   }
 
   void TearDown() override {
-    st::UnbindComponentWindow(env, Ref(canvas));
-    EXPECT_EQ(jvm.wrongClassCalls(), 0) << "handle(String) of another class called";
-    EXPECT_EQ(jvm.staleReferenceUses(), 0) << "a listener used after it was let go";
-    EXPECT_EQ(jvm.extraGlobalRefDeletes(), 0);
-    EXPECT_EQ(jvm.liveStrings(), 0);
+    st::UnbindComponentWindow(env, canvas);
+    // handle(String) of another class, or a global reference deleted more
+    // often than made, aborts the double.
+    EXPECT_EQ(journal.Warnings(), std::vector<std::string>{})
+        << "a listener used after it was let go, or another misuse of the JNI";
+    EXPECT_EQ(jvm.vm().GetHeap().StringsHeld(), 0);
   }
 
   // A notification from another thread, as the 3D application sends it;
@@ -77,11 +76,19 @@ class ListenedWindowTest : public testing::Test {
     return sent != 0 && static_cast<LRESULT>(answer) == kAnswer;
   }
 
-  jni_double::Jvm jvm;
-  JNIEnv* env = jvm.env();
+  // The number of lookups of the class's handle(String), found or not, and
+  // of exceptions shown.
+  long HandleLookups(const char* theClass) {
+    return journal.CountStartingWith(std::string("GetMethodID ") + theClass + " handle ");
+  }
+  long Described() { return journal.CountStartingWith("ExceptionDescribe "); }
+
+  jnidouble::InProcessJvm& jvm = jnidouble::InProcessJvm::The();
+  jnidouble::RecordingJournal& journal = jvm.journal();
+  JNIEnv* env = jvm.AttachThisThread();
   st::WindowThread viewerThread;
   HWND window = nullptr;
-  jni_double::Object* canvas = nullptr;
+  jobject canvas = nullptr;
 };
 
 // The classes of the listeners that listen on the window in turn.
@@ -97,13 +104,13 @@ void PrintTo(const RelistenCase& theCase, std::ostream* theStream) { *theStream 
 class HandleMethodTest : public ListenedWindowTest,
                          public testing::WithParamInterface<RelistenCase> {
  protected:
-  jni_double::Object* ClassOf(Listener theListener) {
+  static const char* ClassOf(Listener theListener) {
     switch (theListener) {
-      case Listener::kOne: return &jvm.listenerClass;
-      case Listener::kOther: return &jvm.otherListenerClass;
+      case Listener::kOne: return jnidouble::kListenerClass;
+      case Listener::kOther: return jnidouble::kOtherListenerClass;
       case Listener::kWithoutHandle: break;
     }
-    return &jvm.silentListenerClass;
+    return jnidouble::kSilentListenerClass;
   }
 };
 
@@ -112,23 +119,23 @@ TEST_P(HandleMethodTest, EachRegistrationLooksUpItsOwnListenersHandleOnce) {
   int sent = 0;
   for (Listener kind : GetParam().listeners) {
     SCOPED_TRACE(std::to_string(sent / kNotifications + 1) + ". registration");
-    jni_double::Object* cls = ClassOf(kind);
-    jni_double::Object* listener = jvm.NewListener(canvas, cls);
-    int lookups = cls->handleLookups.load();
-    int described = jvm.described();
+    const char* cls = ClassOf(kind);
+    jobject listener = jvm.NewListener(canvas, cls);
+    long lookups = HandleLookups(cls);
+    long described = Described();
 
-    lumbrix::Listen(env, Ref(listener));
+    lumbrix::Listen(env, listener);
     EXPECT_FALSE(env->ExceptionCheck()) << "listen left an exception for its caller";
     EXPECT_TRUE(lumbrix::TheListenerRegistry().Contains(window));
     for (int i = 0; i < kNotifications; ++i, ++sent) ASSERT_TRUE(Notify());
 
     bool hasHandle = kind != Listener::kWithoutHandle;
-    EXPECT_EQ(listener->handled.load(), hasHandle ? kNotifications : 0);
-    EXPECT_EQ(cls->handleLookups.load() - lookups, hasHandle ? 1 : kNotifications);
-    EXPECT_EQ(jvm.described() - described, hasHandle ? 0 : kNotifications)
+    EXPECT_EQ(jvm.TakeHandled(listener).size(), hasHandle ? kNotifications : 0u);
+    EXPECT_EQ(HandleLookups(cls) - lookups, hasHandle ? 1 : kNotifications);
+    EXPECT_EQ(Described() - described, hasHandle ? 0 : kNotifications)
         << "every missing method is shown";
-    lumbrix::Unlisten(env, Ref(listener));
-    EXPECT_EQ(listener->globalRefs.load(), 0);
+    lumbrix::Unlisten(env, listener);
+    EXPECT_EQ(jvm.GlobalReferencesTo(listener), 0);
   }
   EXPECT_EQ(theOwnProcedureCalls.load(), sent);
 }
@@ -156,35 +163,41 @@ void PrintTo(ReplacedOn theWhere, std::ostream* theStream) { *theStream << NameO
 class InFlightTest : public ListenedWindowTest, public testing::WithParamInterface<ReplacedOn> {};
 
 TEST_P(InFlightTest, AReplacedRegistrationKeepsItsListenerUntilTheNotificationEnds) {
-  jni_double::Object* first = jvm.NewListener(canvas, &jvm.listenerClass);
-  jni_double::Object* second = jvm.NewListener(canvas, &jvm.otherListenerClass);
-  lumbrix::Listen(env, Ref(first));
+  jobject first = jvm.NewListener(canvas, jnidouble::kListenerClass);
+  jobject second = jvm.NewListener(canvas, jnidouble::kOtherListenerClass);
+  lumbrix::Listen(env, first);
   int heldDuring = -1;
-  first->onHandle = [&] {
-    auto replace = [&] {
-      lumbrix::Unlisten(env, Ref(first));
-      lumbrix::Listen(env, Ref(second));
+  jvm.OnHandle(first, [&] {
+    auto replace = [&](JNIEnv* theEnv) {
+      lumbrix::Unlisten(theEnv, first);
+      lumbrix::Listen(theEnv, second);
     };
     if (GetParam() == ReplacedOn::kWindowsThread) {
-      replace();
+      // On the window's thread, attached for the notification.
+      JNIEnv* windowsEnv = nullptr;
+      jvm.javaVm()->GetEnv(reinterpret_cast<void**>(&windowsEnv), JNI_VERSION_1_8);
+      replace(windowsEnv);
     } else {
-      std::thread(replace).join();
+      std::thread([&] {
+        replace(jvm.AttachThisThread());
+        jvm.DetachThisThread();
+      }).join();
     }
-    heldDuring = first->globalRefs.load();
-  };
+    heldDuring = jvm.GlobalReferencesTo(first);
+  });
   {
     Watchdog watchdog("a notification whose registration is replaced", std::chrono::seconds(20));
     ASSERT_TRUE(Notify());
   }
   EXPECT_EQ(heldDuring, 1) << "let go while its notification was in flight";
-  EXPECT_EQ(first->globalRefs.load(), 0) << "not let go when its notification ended";
-  EXPECT_EQ(second->globalRefs.load(), 1);
+  EXPECT_EQ(jvm.GlobalReferencesTo(first), 0) << "not let go when its notification ended";
+  EXPECT_EQ(jvm.GlobalReferencesTo(second), 1);
 
   ASSERT_TRUE(Notify());
-  EXPECT_EQ(first->handled.load(), 1);
-  EXPECT_EQ(second->handled.load(), 1) << "the new registration's listener";
-  lumbrix::Unlisten(env, Ref(second));
-  EXPECT_EQ(second->globalRefs.load(), 0);
+  EXPECT_EQ(jvm.TakeHandled(first).size(), 1u);
+  EXPECT_EQ(jvm.TakeHandled(second).size(), 1u) << "the new registration's listener";
+  lumbrix::Unlisten(env, second);
+  EXPECT_EQ(jvm.GlobalReferencesTo(second), 0);
   EXPECT_EQ(theOwnProcedureCalls.load(), 2);
 }
 

@@ -17,10 +17,11 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
-#include "JniDouble.h"
+#include "InProcessJvm.h"
 #include "ListenerRegistry.h"
 
 namespace {
@@ -46,23 +47,23 @@ WNDPROC ProcedureOf(HWND window) {
 }
 
 TEST(RegistryRaceTest, ListenAndUnlistenRaceNotifications) {
-  jni_double::Jvm jvm;
-  jvm.AttachThisThread();
-  JNIEnv* env = jvm.env();
+  jnidouble::InProcessJvm& jvm = jnidouble::InProcessJvm::The();
+  JNIEnv* env = jvm.AttachThisThread();
+  jvm.journal().Clear();
 
   st::WindowThread viewerThread;
   st::WindowOptions options;
   options.title = "viewer canvas";
   options.procedure = OwnProcedure;
   HWND window = viewerThread.Create(options);
-  jni_double::Object* canvas = jvm.NewComponent();
-  st::BindComponentWindow(env, reinterpret_cast<jobject>(canvas), window);
-  std::vector<jni_double::Object*> listeners;
+  jobject canvas = jvm.NewComponent();
+  st::BindComponentWindow(env, canvas, window);
+  std::vector<jobject> listeners;
   // Of two unrelated classes: each registration must call its own
   // listener's handle(String).
   for (int i = 0; i < 4; ++i) {
-    listeners.push_back(
-        jvm.NewListener(canvas, i % 2 == 0 ? &jvm.listenerClass : &jvm.otherListenerClass));
+    listeners.push_back(jvm.NewListener(
+        canvas, i % 2 == 0 ? jnidouble::kListenerClass : jnidouble::kOtherListenerClass));
   }
 
   std::atomic<bool> stop{false};
@@ -73,14 +74,14 @@ TEST(RegistryRaceTest, ListenAndUnlistenRaceNotifications) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 3; ++t) {
     threads.emplace_back([&, t] {
-      jvm.AttachThisThread();
+      JNIEnv* threadEnv = jvm.AttachThisThread();
       std::minstd_rand random(static_cast<unsigned>(t) + 1);
       while (!stop) {
-        auto listener = reinterpret_cast<jobject>(listeners[random() % listeners.size()]);
+        jobject listener = listeners[random() % listeners.size()];
         if (random() % 2 == 0) {
-          lumbrix::Listen(env, listener);
+          lumbrix::Listen(threadEnv, listener);
         } else {
-          lumbrix::Unlisten(env, listener);
+          lumbrix::Unlisten(threadEnv, listener);
         }
       }
     });
@@ -114,29 +115,35 @@ TEST(RegistryRaceTest, ListenAndUnlistenRaceNotifications) {
               notifications.load(), unanswered.load());
   EXPECT_EQ(theOwnProcedureCalls.load(), sent.load() - unanswered.load());
   long handled = 0;
-  for (jni_double::Object* listener : listeners) handled += listener->handled.load();
+  for (jobject listener : listeners) handled += static_cast<long>(jvm.TakeHandled(listener).size());
   EXPECT_LE(handled, notifications.load()) << "notifications reached listeners more than once";
-  EXPECT_EQ(jvm.wrongClassCalls(), 0) << "a listener's handle(String) of another class";
-  EXPECT_EQ(jvm.staleReferenceUses(), 0) << "a listener used after its registration let it go";
+  // A listener's handle(String) of another class aborts the double.
+  EXPECT_EQ(jvm.journal().Warnings(), std::vector<std::string>{})
+      << "a listener used after its registration let it go, or another misuse of the JNI";
 
   // Registered exactly when Lumbrix's procedure is in place.
   bool registered = lumbrix::TheListenerRegistry().Contains(window);
   bool subclassed = ProcedureOf(window) == lumbrix::ForwardingWndProc;
   EXPECT_EQ(registered, subclassed) << "registered " << registered << ", subclassed " << subclassed;
 
-  lumbrix::Unlisten(env, reinterpret_cast<jobject>(listeners[0]));
+  lumbrix::Unlisten(env, listeners[0]);
   EXPECT_EQ(ProcedureOf(window), OwnProcedure) << "the window's own procedure is lost";
   EXPECT_FALSE(lumbrix::TheListenerRegistry().Contains(window));
   DWORD_PTR answer = 0;
   EXPECT_NE(SendMessageTimeoutA(window, WM_USER, 0, 0, SMTO_NORMAL, 20000, &answer), 0);
   EXPECT_EQ(static_cast<LRESULT>(answer), kAnswer);
-  for (jni_double::Object* listener : listeners) EXPECT_EQ(listener->globalRefs.load(), 0);
-  EXPECT_EQ(jvm.extraGlobalRefDeletes(), 0);
-  EXPECT_EQ(jvm.liveStrings(), 0);
-  EXPECT_EQ(jvm.attached(), jvm.detached()) << "the window's thread was left attached";
+  // A global reference deleted more often than made aborts the double.
+  for (jobject listener : listeners) EXPECT_EQ(jvm.GlobalReferencesTo(listener), 0);
+  EXPECT_EQ(jvm.vm().GetHeap().StringsHeld(), 0);
+  EXPECT_EQ(jvm.journal().Count("AttachCurrentThread args=null"),
+            jvm.journal().Count("DetachCurrentThread"))
+      << "the window's thread was left attached";
+  bool attached = true;
+  viewerThread.Run([&] { attached = jvm.ThisThreadAttached(); });
+  EXPECT_FALSE(attached) << "the window's thread was left attached";
 
-  st::UnbindComponentWindow(env, reinterpret_cast<jobject>(canvas));
-  EXPECT_EQ(canvas->globalRefs.load(), 0) << "a drawing surface kept its component";
+  st::UnbindComponentWindow(env, canvas);
+  EXPECT_EQ(jvm.GlobalReferencesTo(canvas), 0) << "a drawing surface kept its component";
 }
 
 }  // namespace

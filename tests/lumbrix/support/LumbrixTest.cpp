@@ -18,6 +18,7 @@ void LumbrixTest::TearDown() {
     if (IsWindow(*it)) DestroyWindow(*it);
   }
   itsApplication.reset();
+  EXPECT_EQ(st::JawtCallCounts().misuses, 0) << st::JawtFirstMisuse();
   if (env != nullptr) st::ClearComponentWindows(env);
   st::ResetWindowRecords();
   st::ResetJawtCalls();

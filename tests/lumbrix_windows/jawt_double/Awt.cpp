@@ -4,120 +4,47 @@
 // a misuse and does nothing.
 #include <jawt_md.h>
 
-#include "State.h"
+#include "Surfaces.h"
 
 namespace jawtdouble {
+
+std::atomic<bool> theAwtRefused{false};
+
+jawt_bookkeeping::DrawingSurfaces& Surfaces() {
+  // Lives as long as the process: a surface may be freed while it ends.
+  static auto* surfaces = new jawt_bookkeeping::DrawingSurfaces(jawt_bookkeeping::SameReference);
+  return *surfaces;
+}
+
 namespace {
 
-jint JNICALL Lock(JAWT_DrawingSurface* theSurface) {
-  State& state = State::The();
-  auto lock = state.Lock();
-  ++state.counts.lock;
-  Surface* surface = state.Use(theSurface, "Lock");
-  if (surface == nullptr) return JAWT_LOCK_ERROR;
-  if (surface->locked) {
-    state.Misuse("Lock on a drawing surface already locked");
-    return JAWT_LOCK_ERROR;
-  }
-  jint result = surface->binding.lockResult;
-  // A lock that failed holds nothing.
-  surface->locked = (result & JAWT_LOCK_ERROR) == 0;
-  return result;
-}
+using jawt_bookkeeping::Counts;
 
-JAWT_DrawingSurfaceInfo* JNICALL GetDrawingSurfaceInfo(JAWT_DrawingSurface* theSurface) {
-  State& state = State::The();
-  auto lock = state.Lock();
-  ++state.counts.getDrawingSurfaceInfo;
-  Surface* surface = state.Use(theSurface, "GetDrawingSurfaceInfo");
-  if (surface == nullptr) return nullptr;
-  if (!surface->locked) {
-    state.Misuse("GetDrawingSurfaceInfo on a drawing surface that is not locked");
-    return nullptr;
-  }
-  if (surface->binding.infoMissing) return nullptr;
-  if (surface->infoOut) {
-    state.Misuse("GetDrawingSurfaceInfo again before FreeDrawingSurfaceInfo");
-    return nullptr;
-  }
-  surface->win32.hwnd = surface->binding.window;
-  surface->info.platformInfo = &surface->win32;
-  surface->info.ds = &surface->ds;
-  surface->infoOut = true;
-  return &surface->info;
-}
-
-void JNICALL FreeDrawingSurfaceInfo(JAWT_DrawingSurfaceInfo* theInfo) {
-  State& state = State::The();
-  auto lock = state.Lock();
-  ++state.counts.freeDrawingSurfaceInfo;
-  if (Surface* surface = state.UseInfo(theInfo, "FreeDrawingSurfaceInfo")) {
-    surface->infoOut = false;
-  }
-}
-
-void JNICALL Unlock(JAWT_DrawingSurface* theSurface) {
-  State& state = State::The();
-  auto lock = state.Lock();
-  ++state.counts.unlock;
-  Surface* surface = state.Use(theSurface, "Unlock");
-  if (surface == nullptr) return;
-  if (!surface->locked) {
-    state.Misuse("Unlock of a drawing surface that is not locked");
-    return;
-  }
-  if (surface->infoOut) state.Misuse("Unlock with the drawing surface info not freed");
-  surface->locked = false;
-}
-
+// Null, counted, for a component the test did not bind.
 JAWT_DrawingSurface* JNICALL GetDrawingSurface(JNIEnv* theEnv, jobject theTarget) {
-  State& state = State::The();
-  auto lock = state.Lock();
-  ++state.counts.getDrawingSurface;
+  jawt_bookkeeping::DrawingSurfaces& surfaces = Surfaces();
+  surfaces.Count(&Counts::getDrawingSurface);
   if (theEnv == nullptr) {
-    state.Misuse("GetDrawingSurface without a JNIEnv");
+    surfaces.Misuse("GetDrawingSurface without a JNIEnv");
     return nullptr;
   }
-  Surface* surface = state.NewSurface(theTarget);
-  if (surface == nullptr) {
-    ++state.counts.nullSurfaces;
+  if (!surfaces.IsBound(theEnv, theTarget)) {
+    surfaces.Count(&Counts::nullSurfaces);
     return nullptr;
   }
-  surface->ds.env = theEnv;
-  surface->ds.target = theTarget;
-  surface->ds.Lock = Lock;
-  surface->ds.GetDrawingSurfaceInfo = GetDrawingSurfaceInfo;
-  surface->ds.FreeDrawingSurfaceInfo = FreeDrawingSurfaceInfo;
-  surface->ds.Unlock = Unlock;
-  return &surface->ds;
+  return surfaces.NewSurface(theEnv, theTarget);
 }
 
 void JNICALL FreeDrawingSurface(JAWT_DrawingSurface* theSurface) {
-  State& state = State::The();
-  auto lock = state.Lock();
-  ++state.counts.freeDrawingSurface;
-  Surface* surface = state.Use(theSurface, "FreeDrawingSurface");
-  if (surface == nullptr) return;
-  if (surface->locked) state.Misuse("FreeDrawingSurface of a drawing surface still locked");
-  surface->freed = true;
+  Surfaces().FreeSurface(theSurface);
 }
 
-void JNICALL AwtLock(JNIEnv*) {
-  State& state = State::The();
-  auto lock = state.Lock();
-  ++state.counts.awtLock;
-}
+void JNICALL AwtLock(JNIEnv*) { Surfaces().Count(&Counts::awtLock); }
 
-void JNICALL AwtUnlock(JNIEnv*) {
-  State& state = State::The();
-  auto lock = state.Lock();
-  ++state.counts.awtUnlock;
-}
+void JNICALL AwtUnlock(JNIEnv*) { Surfaces().Count(&Counts::awtUnlock); }
 
 jobject JNICALL GetComponent(JNIEnv*, void*) {
-  State& state = State::The();
-  auto lock = state.Lock();
-  ++state.counts.getComponent;
+  Surfaces().Count(&Counts::getComponent);
   return nullptr;
 }
 
@@ -127,21 +54,18 @@ jobject JNICALL GetComponent(JNIEnv*, void*) {
 using namespace jawtdouble;
 
 extern "C" JNIEXPORT jboolean JNICALL JAWT_GetAWT(JNIEnv* theEnv, JAWT* theAwt) {
-  State& state = State::The();
-  auto lock = state.Lock();
-  ++state.counts.getAwt;
+  jawt_bookkeeping::DrawingSurfaces& surfaces = Surfaces();
   if (theEnv == nullptr || theAwt == nullptr) {
-    state.Misuse("JAWT_GetAWT without a JNIEnv or a JAWT to fill");
+    surfaces.Count(&jawt_bookkeeping::Counts::getAwt);
+    surfaces.Misuse("JAWT_GetAWT without a JNIEnv or a JAWT to fill");
     return JNI_FALSE;
   }
   jint version = theAwt->version;
-  state.counts.lastVersion = version;
   bool known =
       version == JAWT_VERSION_1_3 || version == JAWT_VERSION_1_4 || version == JAWT_VERSION_1_7;
-  if (!known || state.awtRefused) {
-    ++state.counts.refusedAwt;
-    return JNI_FALSE;
-  }
+  bool granted = known && !theAwtRefused;
+  surfaces.CountGetAwt(version, !granted);
+  if (!granted) return JNI_FALSE;
   theAwt->GetDrawingSurface = GetDrawingSurface;
   theAwt->FreeDrawingSurface = FreeDrawingSurface;
   if (version != JAWT_VERSION_1_3) {

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "Faults.h"
+#include "Journal.h"
 #include "InvokeInterface.h"
-#include "Record.h"
+#include "ScenarioClasses.h"
 #include "Settings.h"
 #include "Text.h"
 #include "Variant.h"
@@ -37,7 +37,7 @@ bool OptionsValid(const JavaVMInitArgs& theArguments) {
 }
 
 jint Refuse(const char* theResult, jint theCode, JavaVM** theVm, void** theEnv) {
-  TheRecord().Line(std::string("JNI_CreateJavaVM -> ") + theResult);
+  Note(std::string("JNI_CreateJavaVM -> ") + theResult);
   if (theVm != nullptr) *theVm = nullptr;
   if (theEnv != nullptr) *theEnv = nullptr;
   return theCode;
@@ -47,13 +47,13 @@ jint Refuse(const char* theResult, jint theCode, JavaVM** theVm, void** theEnv) 
 
 JNIEXPORT jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, void* args) {
   if (pvm == nullptr || penv == nullptr) Fault("JNI_CreateJavaVM without a place for the VM");
-  TheRecord().Line(VariantLine());
+  Note(VariantLine());
   if (args == nullptr) {
-    TheRecord().Line("JNI_CreateJavaVM args=null");
+    Note("JNI_CreateJavaVM args=null");
     return Refuse("JNI_EINVAL", JNI_EINVAL, pvm, penv);
   }
   const JavaVMInitArgs& arguments = *static_cast<const JavaVMInitArgs*>(args);
-  TheRecord().Line("JNI_CreateJavaVM " + DescribeInitArgs(arguments));
+  Note("JNI_CreateJavaVM " + DescribeInitArgs(arguments));
   if (Vm* existing = TheVm()) {
     // One JVM per process, and a destroyed one cannot be made again.
     if (existing->IsDestroyed()) return Refuse("JNI_ERR (destroyed before)", JNI_ERR, pvm, penv);
@@ -68,7 +68,18 @@ JNIEXPORT jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, void* args) {
   if (settings.scenario.createFails) {
     return Refuse("JNI_ERR (scenario create-fails)", JNI_ERR, pvm, penv);
   }
-  Vm& vm = MakeVm(std::move(settings));
+  VmOptions options;
+  options.classes = ScenarioClasses(settings.scenario);
+  options.destroyWait = settings.waitLimit;
+  if (settings.scenario.attachFails) {
+    // The application thread attaches with arguments; a stop request's
+    // thread without.
+    options.refuseAttach = [](const JavaVMAttachArgs* theArguments) -> const char* {
+      return theArguments != nullptr ? "scenario attach-fails" : nullptr;
+    };
+  }
+  KeepSettings(std::move(settings));
+  Vm& vm = MakeVm(std::move(options));
   bool already = false;
   ThreadState& thread = vm.AttachCurrentThread("main", already);
   *pvm = vm.Handle();
@@ -80,7 +91,7 @@ JNIEXPORT jint JNICALL JNI_GetDefaultJavaVMInitArgs(void* args) {
   if (args == nullptr) Fault("JNI_GetDefaultJavaVMInitArgs given null");
   jint version = static_cast<JavaVMInitArgs*>(args)->version;
   bool supported = IsSupportedVersion(version);
-  TheRecord().Line(
+  Note(
       "JNI_GetDefaultJavaVMInitArgs version=" + HexNumber(static_cast<unsigned long>(version)) +
       (supported ? "" : " -> JNI_EVERSION"));
   return supported ? JNI_OK : JNI_EVERSION;
@@ -89,7 +100,7 @@ JNIEXPORT jint JNICALL JNI_GetDefaultJavaVMInitArgs(void* args) {
 JNIEXPORT jint JNICALL JNI_GetCreatedJavaVMs(JavaVM** vmBuf, jsize bufLen, jsize* nVMs) {
   Vm* vm = TheVm();
   jsize count = vm != nullptr && !vm->IsDestroyed() ? 1 : 0;
-  TheRecord().Line("JNI_GetCreatedJavaVMs -> " + std::to_string(count));
+  Note("JNI_GetCreatedJavaVMs -> " + std::to_string(count));
   if (nVMs != nullptr) *nVMs = count;
   if (count == 1 && vmBuf != nullptr && bufLen >= 1) vmBuf[0] = vm->Handle();
   return JNI_OK;

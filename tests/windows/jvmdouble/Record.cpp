@@ -22,6 +22,22 @@ void Record::Line(const std::string& theLine) {
   CloseHandle(file);
 }
 
+namespace {
+
+// Installed when the DLL loads, it opens the record only at its first line,
+// when the program has set JVM_DOUBLE_RECORD.
+class RecordOnFirstUse : public jnidouble::Journal {
+ public:
+  void Line(const std::string& theLine) override { TheRecord().Line(theLine); }
+  void Warning(const std::string& theMessage) override { TheRecord().Warning(theMessage); }
+  void Fault(const std::string& theMessage) override { TheRecord().Fault(theMessage); }
+};
+
+RecordOnFirstUse theJournal;
+const bool theJournalInstalled = (jnidouble::InstallJournal(&theJournal), true);
+
+}  // namespace
+
 Record& TheRecord() {
   // Lives as long as the process: threads still inside the double while the
   // process ends must not meet a destroyed record.

@@ -6,23 +6,13 @@
 
 #include <jni.h>
 
-#include <vector>
-
+#include "Invocation.h"
 #include "Objects.h"
 
 namespace jvmdouble {
 
-class Vm;
-struct ThreadState;
-
-// One call of a scripted method.
-struct Invocation {
-  Vm& vm;
-  ThreadState& thread;
-  const Method& method;
-  Object* self;  // null for static methods
-  std::vector<jvalue> arguments;
-};
+// The double's parts live in jnidouble; this build adds its own.
+using namespace jnidouble;
 
 namespace scripted {
 
@@ -30,15 +20,6 @@ namespace scripted {
 jvalue Main(Invocation& theCall);
 jvalue Cleanup(Invocation& theCall);
 jvalue ProcInfo(Invocation& theCall);
-
-// java/lang/Object, java/lang/Class, java/lang/Throwable
-jvalue ObjectToString(Invocation& theCall);
-jvalue ObjectGetClass(Invocation& theCall);
-jvalue ClassGetName(Invocation& theCall);
-jvalue ThrowableGetMessage(Invocation& theCall);
-jvalue ThrowableToString(Invocation& theCall);
-jvalue ThrowableGetCause(Invocation& theCall);
-jvalue ThrowablePrintStackTrace(Invocation& theCall);
 
 // java/awt/Canvas and the listener classes (ViewerClasses.cpp).
 // Constructors: a canvas keeps nothing; a listener its parent component and
@@ -58,12 +39,6 @@ jvalue ThrowFromHandle(Invocation& theCall);
 jvalue CallNative(Invocation& theCall);
 
 }  // namespace scripted
-
-// "java.lang.NoClassDefFoundError: com/talvik/service/ServiceShell".
-std::u16string DescribeThrowable(const ThrowableObject& theThrowable);
-
-// A new java/lang/String.
-StringObject* NewString(Vm& theVm, std::u16string theChars);
 
 }  // namespace jvmdouble
 

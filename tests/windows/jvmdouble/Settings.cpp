@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Faults.h"
+#include "Journal.h"
 #include "Text.h"
 
 namespace jvmdouble {
@@ -148,6 +148,17 @@ Settings ReadSettings() {
   }
   return settings;
 }
+
+namespace {
+
+// Never destroyed: threads may still run scripted methods as the process ends.
+const Settings* theKeptSettings = nullptr;
+
+}  // namespace
+
+const Settings& TheSettings() { return *theKeptSettings; }
+
+void KeepSettings(Settings theSettings) { theKeptSettings = new Settings(std::move(theSettings)); }
 
 std::string KnownScenarioNames() {
   std::string names;

@@ -7,7 +7,12 @@
 #include <optional>
 #include <string>
 
+namespace jnidouble {}
+
 namespace jvmdouble {
+
+// This build's parts live beside the JNI double's (tests/doubles/jni).
+using namespace jnidouble;
 
 // One scripted behaviour of the JVM and of the main class.
 struct Scenario {
@@ -40,6 +45,10 @@ std::optional<std::wstring> EnvironmentText(const wchar_t* theName);
 // Reads JVM_DOUBLE_SCENARIO, JVM_DOUBLE_PROC_INFO and JVM_DOUBLE_WAIT_MS;
 // an unknown scenario or a malformed number is a fault.
 Settings ReadSettings();
+
+// The settings JNI_CreateJavaVM read, kept for the process.
+const Settings& TheSettings();
+void KeepSettings(Settings theSettings);
 
 // The scenario names the double knows, for messages.
 std::string KnownScenarioNames();

@@ -8,7 +8,7 @@
 //   ThrowingListener    handle(String) writes the text, then throws
 //   NativeListener      handle(String) is native: RegisterNatives binds it
 //   ParentlessListener  no getParent(); handle(String) as RecordingListener
-#include "ClassDefinitions.h"
+#include "ScenarioClasses.h"
 #include "ScriptedMethods.h"
 
 namespace jvmdouble {

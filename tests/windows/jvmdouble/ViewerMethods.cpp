@@ -1,8 +1,7 @@
 // What the methods of the canvas and listener classes do.
 #include <cstdio>
 
-#include "Faults.h"
-#include "Record.h"
+#include "Journal.h"
 #include "ScriptedMethods.h"
 #include "Signature.h"
 #include "Text.h"
@@ -44,7 +43,7 @@ void RecordText(Invocation& theCall) {
   } else {
     line += " units=" + Units(text->chars) + " text=" + Utf8FromUtf16(text->chars);
   }
-  TheRecord().Line(line);
+  Note(line);
 }
 
 }  // namespace
