@@ -30,6 +30,8 @@ enum class Jar {
   kHangsInCleanup,          // cleanup() never returns, main waits for it
   // As kWaitsForCleanup, but proc_info()'s text holds a U+0000.
   kProcInfoWithNul,
+  // As kWaitsForCleanup, but proc_info()'s text has several lines.
+  kProcInfoLines,
 };
 
 std::filesystem::path JarFile(Jar theJar);
