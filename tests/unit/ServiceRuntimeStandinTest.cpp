@@ -230,7 +230,9 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     0,
                     0,
-                    {}},
+                    {},
+                    "Control code is the request for process information. The service is not "
+                    "running; nothing is asked of it."},
         // Asked on a thread of its own; without a JVM it says so, after its
         // wait for the Java class.
         HandlerCase{"process information without a JVM",
@@ -241,7 +243,9 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     0,
                     0,
-                    {"The Java application cannot be reached for its process information."}},
+                    {"The Java application cannot be reached for its process information."},
+                    "Control code is the request for process information. Trying to start its "
+                    "thread by calling CreateThread()..."},
         // No JVM here: the stop asks nothing of one and ends once its wait
         // for the Java class is over.
         HandlerCase{"stop without a JVM",
