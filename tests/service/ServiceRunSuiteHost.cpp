@@ -98,6 +98,14 @@ class HostServiceRig : public suites::ServiceRig {
     end.ended = true;
     end.signal = result->signal;
     end.processExitCode = result->exitCode;
+    std::vector<std::string> errorLines;
+    std::size_t start = 0;
+    for (std::size_t at; (at = result->standardError.find('\n', start)) != std::string::npos;
+         start = at + 1) {
+      errorLines.push_back(result->standardError.substr(start, at - start));
+    }
+    if (start < result->standardError.size()) errorLines.push_back(result->standardError.substr(start));
+    end.standardErrorLines = errorLines;
     ManagerRecord manager = itsRun->Manager();
     std::vector<suites::ServiceStatus> reports;
     for (const Report& report : manager.Reports()) reports.push_back(StatusOf(report));

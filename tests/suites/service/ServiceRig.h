@@ -85,6 +85,8 @@ struct ServiceEnd {
   std::optional<std::vector<std::string>> reportsAndThreadStarts;
   // How the control dispatch ended ("stopped", ...).
   std::optional<std::string> dispatchEnd;
+  // The lines the process wrote to standard error, where they go anywhere.
+  std::optional<std::vector<std::string>> standardErrorLines;
   // From the first control sent to SERVICE_STOPPED, where real time passes.
   std::optional<std::chrono::milliseconds> controlToStopped;
 };

@@ -140,6 +140,7 @@ ServiceRunCase NoJvm(const std::string& theName, ServiceJvm theJvm) {
                                          Stopped(kServiceSpecificError, 1)};
   c.dispatchEnd = "stopped";
   c.infos = {expected::kStartingLine};
+  c.standardErrorLines = Texts{expected::kJvmNotCreatedLine};
   c.errors = {expected::kJvmNotStartedLogLine,
               expected::StoppedWithCodeLine("could not start its JVM", 1)};
   c.saw = {JavaSaw::kNoJvm};
@@ -338,6 +339,7 @@ std::vector<ServiceRunCase> ServiceRunCases() {
 
   // -------------------------------------------------------------- failures
 
+  // The build's JDK is installed on the host, and is not the service's.
   cases.push_back(NoJvm("NoLibrary", ServiceJvm::kNone));
   cases.push_back(NoJvm("NoCreate", ServiceJvm::kWithoutCreate));
   cases.push_back(NoJvm("CreateFails", ServiceJvm::kCreateFails));

@@ -103,6 +103,10 @@ TEST_P(ServiceRunSuite, EndsAsTheScenarioAndTheControlsMakeIt) {
         << rig->Transcript();
   }
 
+  if (end.standardErrorLines && c.standardErrorLines) {
+    EXPECT_EQ(*end.standardErrorLines, *c.standardErrorLines) << rig->Transcript();
+  }
+
   // The log.
   std::vector<testsupport::LogLine> log = rig->Log();
   Texts infos = testsupport::TextsAt(log, "INFO");

@@ -41,6 +41,7 @@ struct ServiceRunCase {
   std::optional<Texts> reportsAndThreadStarts;
   std::optional<std::string> dispatchEnd;
   std::optional<std::chrono::milliseconds> leastControlToStopped;
+  std::optional<Texts> standardErrorLines;  // checked where set
 
   // The log: INFO and ERROR lines in order, the proc_info() lines among the
   // INFO lines (in their order, wherever the other threads' lines fall),
