@@ -33,6 +33,7 @@ Jar JarOf(const std::string& theScenario) {
       {"proc-info-null", Jar::kProcInfoNull},
       {"proc-info-lines", Jar::kProcInfoLines},
       {"proc-info-with-nul", Jar::kProcInfoWithNul},
+      {"proc-info-waits-for-cleanup", Jar::kProcInfoWaitsForCleanup},
       {"throws-from-proc-info", Jar::kThrowsFromProcInfo},
   };
   auto found = kJars.find(theScenario);
@@ -59,6 +60,8 @@ std::string ScriptedControl(const suites::ServiceControl& theControl) {
       return ControlOnceRecorded(theControl.code, "stop-pending", "cleanup 1");
     case SendWhen::kProcInfoCalled:
       return ControlOnceRecorded(theControl.code, "running", "proc_info 1");
+    case SendWhen::kProcInfoAsked:
+      return ControlOnceRecorded(theControl.code, "running", "proc_info-waiting");
   }
   return {};
 }

@@ -233,6 +233,8 @@ class WineServiceRig : public suites::ServiceRig {
       case SendWhen::kFirstCleanup: return WaitForRecordLine(*itsInstallation, "cleanup");
       case SendWhen::kProcInfoCalled:
         return WaitForRecordLine(*itsInstallation, "proc_info returns");
+      // The double's proc_info() never waits.
+      case SendWhen::kProcInfoAsked: break;
     }
     return false;
   }

@@ -55,6 +55,7 @@ enum class SendWhen {
   kMainWaiting,     // the service is RUNNING and main waits for its cleanup
   kFirstCleanup,    // the first cleanup() has been called
   kProcInfoCalled,  // proc_info() has been called
+  kProcInfoAsked,   // proc_info() has been entered and waits for a cleanup() call
 };
 
 struct ServiceControl {

@@ -324,6 +324,17 @@ std::vector<ServiceRunCase> ServiceRunCases() {
           "java.lang.IllegalStateException: thrown by the scenario's proc_info, call 1")},
       kHost));
 
+  {
+    // proc_info() answers only after the stop's cleanup(): the request
+    // is answered on a thread of its own, so the dispatcher still delivers
+    // the stop.
+    // Wine: the double's proc_info() returns at once.
+    ServiceRunCase c = ProcessInfo("DoesNotHoldUpTheStop", "proc-info-waits-for-cleanup",
+                                   {"scenario status: 1 cleanups, 1 status calls"}, {}, kHost);
+    c.controls = {{kProcessInfo}, {kStop, SendWhen::kProcInfoAsked}};
+    cases.push_back(c);
+  }
+
   // ----------------------------------------------------- start parameters
 
   cases.push_back(Parameters("None", {}, false));

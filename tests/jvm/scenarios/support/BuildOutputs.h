@@ -32,6 +32,8 @@ enum class Jar {
   kProcInfoWithNul,
   // As kWaitsForCleanup, but proc_info()'s text has several lines.
   kProcInfoLines,
+  // As kWaitsForCleanup, but proc_info() returns once cleanup() has been called.
+  kProcInfoWaitsForCleanup,
 };
 
 std::filesystem::path JarFile(Jar theJar);
