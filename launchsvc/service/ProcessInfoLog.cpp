@@ -1,7 +1,14 @@
 #include "service/ProcessInfoLog.h"
 
+#include <string>
+#include <vector>
+
 #include "service/OrbentService.h"
 
+namespace {
+
+// The lines of a text: split at each line feed, a carriage return before it
+// dropped; a line feed at the end ends the last line and starts none.
 std::vector<std::string> TextLines(const std::string& theText) {
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -16,6 +23,8 @@ std::vector<std::string> TextLines(const std::string& theText) {
   }
   return lines;
 }
+
+}  // namespace
 
 void LogProcessInfo(OrbentService& theRecord) {
   using Outcome = OrbentService::ProcessInfo::Outcome;
@@ -48,8 +57,9 @@ void LogProcessInfo(OrbentService& theRecord) {
       return;
     case Outcome::kThrew:
       log.BeginLine(LOG_ERROR)
-          .Append("Failed to get the process information. proc_info() of the Java application "
-                  "ended with an exception: ")
+          .Append(
+              "Failed to get the process information. proc_info() of the Java application "
+              "ended with an exception: ")
           .Append(info.exception.data(), info.exception.size())
           .EndLine(LOG_ERROR);
       return;

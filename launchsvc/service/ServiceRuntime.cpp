@@ -125,17 +125,19 @@ void BeginStop(OrbentService& theRecord, const char* theControlName) {
 void BeginProcessInfo(OrbentService& theRecord) {
   Logger& log = *theRecord.GetLogger();
   if (theRecord.GetCurrentState() != SERVICE_RUNNING) {
-    Debug(log, "Control code is the request for process information. "
-               "The service is not running; nothing is asked of it.");
+    Debug(log,
+          "Control code is the request for process information. "
+          "The service is not running; nothing is asked of it.");
     return;
   }
-  Debug(log, "Control code is the request for process information. "
-             "Trying to start its thread by calling CreateThread()...");
+  Debug(log,
+        "Control code is the request for process information. "
+        "Trying to start its thread by calling CreateThread()...");
   DWORD threadId = 0;
   HANDLE thread = CreateThread(nullptr, 0, ProcessInfoThreadMain, nullptr, 0, &threadId);
   if (thread == nullptr) {
-    ErrorLine(log, "Failed to write the process information. ", "CreateThread() failed: ",
-              GetLastError());
+    ErrorLine(log, "Failed to write the process information. ",
+              "CreateThread() failed: ", GetLastError());
     return;
   }
   CloseHandle(thread);

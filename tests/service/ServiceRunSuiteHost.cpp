@@ -67,10 +67,9 @@ std::string ScriptedControl(const suites::ServiceControl& theControl) {
 }
 
 suites::ServiceStatus StatusOf(const Report& theReport) {
-  return suites::ServiceStatus{theReport.state,      theReport.accepted,
-                               theReport.exitCode,   theReport.specificExitCode,
-                               theReport.checkPoint, theReport.waitHint,
-                               theReport.ok};
+  return suites::ServiceStatus{
+      theReport.state,      theReport.accepted, theReport.exitCode, theReport.specificExitCode,
+      theReport.checkPoint, theReport.waitHint, theReport.ok};
 }
 
 class HostServiceRig : public suites::ServiceRig {
@@ -93,7 +92,8 @@ class HostServiceRig : public suites::ServiceRig {
     if (theStart.cleanups != 1) {
       environment.emplace_back("LAUNCHSVC_SCENARIO_CLEANUPS", std::to_string(theStart.cleanups));
     }
-    itsRun = std::make_unique<ServiceRun>(*itsInstallation, script, environment, theStart.byManager);
+    itsRun =
+        std::make_unique<ServiceRun>(*itsInstallation, script, environment, theStart.byManager);
 
     suites::ServiceEnd end;
     std::optional<testsupport::ProcessResult> result = itsRun->WaitForEnd();
@@ -107,7 +107,8 @@ class HostServiceRig : public suites::ServiceRig {
          start = at + 1) {
       errorLines.push_back(result->standardError.substr(start, at - start));
     }
-    if (start < result->standardError.size()) errorLines.push_back(result->standardError.substr(start));
+    if (start < result->standardError.size())
+      errorLines.push_back(result->standardError.substr(start));
     end.standardErrorLines = errorLines;
     ManagerRecord manager = itsRun->Manager();
     std::vector<suites::ServiceStatus> reports;
@@ -185,10 +186,10 @@ std::unique_ptr<suites::ServiceRig> MakeHostServiceRig() {
 
 namespace suites {
 
-INSTANTIATE_TEST_SUITE_P(Host, ServiceRunSuite,
-                         testing::Combine(testing::Values(ServiceRigMaker(
-                                              servicetest::MakeHostServiceRig)),
-                                          testing::ValuesIn(ServiceRunCases())),
-                         ServiceRunCaseName);
+INSTANTIATE_TEST_SUITE_P(
+    Host, ServiceRunSuite,
+    testing::Combine(testing::Values(ServiceRigMaker(servicetest::MakeHostServiceRig)),
+                     testing::ValuesIn(ServiceRunCases())),
+    ServiceRunCaseName);
 
 }  // namespace suites

@@ -20,9 +20,12 @@ using Clock = std::chrono::steady_clock;
 
 // The status as the manager reports it.
 suites::ServiceStatus StatusOf(const SERVICE_STATUS& theStatus) {
-  return suites::ServiceStatus{theStatus.dwCurrentState,  theStatus.dwControlsAccepted,
-                               theStatus.dwWin32ExitCode, theStatus.dwServiceSpecificExitCode,
-                               theStatus.dwCheckPoint,    theStatus.dwWaitHint,
+  return suites::ServiceStatus{theStatus.dwCurrentState,
+                               theStatus.dwControlsAccepted,
+                               theStatus.dwWin32ExitCode,
+                               theStatus.dwServiceSpecificExitCode,
+                               theStatus.dwCheckPoint,
+                               theStatus.dwWaitHint,
                                true};
 }
 
@@ -41,7 +44,7 @@ std::string DoubleScenario(const suites::ServiceStart& theStart) {
 // How long the double's main (or a hanging cleanup()) waits at most.
 unsigned DoubleWait(const suites::ServiceStart& theStart) {
   if (theStart.scenario == "hangs-in-cleanup") return 300000;  // far past the stop deadline
-  if (theStart.cleanups == 2) return 8000;  // the second cleanup never comes
+  if (theStart.cleanups == 2) return 8000;                     // the second cleanup never comes
   return 20000;
 }
 
@@ -77,8 +80,8 @@ HANDLE OpenServiceProcess() {
   SERVICE_STATUS_PROCESS status{};
   DWORD needed = 0;
   if (!service ||
-      !QueryServiceStatusEx(service.Get(), SC_STATUS_PROCESS_INFO,
-                            reinterpret_cast<BYTE*>(&status), sizeof status, &needed) ||
+      !QueryServiceStatusEx(service.Get(), SC_STATUS_PROCESS_INFO, reinterpret_cast<BYTE*>(&status),
+                            sizeof status, &needed) ||
       status.dwProcessId == 0) {
     return nullptr;
   }
@@ -99,9 +102,9 @@ class WineServiceRig : public suites::ServiceRig {
         DoubleScenario(theStart), DoubleWait(theStart), JvmOf(theStart.jvm));
     if (theStart.scenario == "waits-for-cleanup") {
       // The fixture's status text for its first call.
-      std::ofstream(itsInstallation->Root() / "privatejre" / "bin" / "server" /
-                        "jvm_double.scenario",
-                    std::ios::binary | std::ios::app)
+      std::ofstream(
+          itsInstallation->Root() / "privatejre" / "bin" / "server" / "jvm_double.scenario",
+          std::ios::binary | std::ios::app)
           << "JVM_DOUBLE_PROC_INFO=scenario status: 0 cleanups, 1 status calls\n";
     }
     suites::ServiceEnd end;
@@ -195,7 +198,8 @@ class WineServiceRig : public suites::ServiceRig {
         return LinesStartingWith(record, "main ") ==
                windowstest::RecordLines{"main args=1 arg0=" + itsInstallation->PropertiesPath(),
                                         "main returns"};
-      case JavaSaw::kMainGaveUp: return LinesStartingWith(record, "main gave up waiting").size() == 1;
+      case JavaSaw::kMainGaveUp:
+        return LinesStartingWith(record, "main gave up waiting").size() == 1;
       case JavaSaw::kCleanupHanging: return !LinesStartingWith(record, "cleanup hangs").empty();
       case JavaSaw::kCleanupGaveUp: return !LinesStartingWith(record, "cleanup gave up").empty();
     }
@@ -205,7 +209,9 @@ class WineServiceRig : public suites::ServiceRig {
   // The double's NoClassDefFoundError has no cause.
   std::string ClassNotFoundCause() const override { return ""; }
 
-  std::string SystemText(unsigned theCode) const override { return servicewin::SystemText(theCode); }
+  std::string SystemText(unsigned theCode) const override {
+    return servicewin::SystemText(theCode);
+  }
 
   // What the double noticed.
   std::string JniMisuse() const override {
@@ -253,10 +259,10 @@ std::unique_ptr<suites::ServiceRig> MakeWineServiceRig() {
 
 namespace suites {
 
-INSTANTIATE_TEST_SUITE_P(Wine, ServiceRunSuite,
-                         testing::Combine(testing::Values(ServiceRigMaker(
-                                              servicewin::MakeWineServiceRig)),
-                                          testing::ValuesIn(ServiceRunCases())),
-                         ServiceRunCaseName);
+INSTANTIATE_TEST_SUITE_P(
+    Wine, ServiceRunSuite,
+    testing::Combine(testing::Values(ServiceRigMaker(servicewin::MakeWineServiceRig)),
+                     testing::ValuesIn(ServiceRunCases())),
+    ServiceRunCaseName);
 
 }  // namespace suites

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "LogLines.h"
 #include "ExpectedTexts.h"
+#include "LogLines.h"
 #include "TestFiles.h"
 #include "service/InstallationLayout.h"
 #include "service/OrbentService.h"
@@ -201,7 +201,8 @@ TEST_P(ControlHandlerTest, AnswersTheControl) {
 constexpr DWORD kStart = SERVICE_START_PENDING;
 constexpr DWORD kRunning = SERVICE_RUNNING;
 constexpr DWORD kStopping = SERVICE_STOP_PENDING;
-constexpr DWORD kAccept = SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_SHUTDOWN | SERVICE_ACCEPT_PRESHUTDOWN;
+constexpr DWORD kAccept =
+    SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_SHUTDOWN | SERVICE_ACCEPT_PRESHUTDOWN;
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, ControlHandlerTest,
@@ -257,7 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
                     90000,
                     kAccept,
                     {"Stopping " + kShown + "...", kShown + " is stopped."},
-                    "Control code is SERVICE_CONTROL_STOP. Trying to set the sevice status to SERVICE_STOP_PENDING..."},
+                    "Control code is SERVICE_CONTROL_STOP. Trying to set the sevice status to "
+                    "SERVICE_STOP_PENDING..."},
         // The system's shutdown takes the stop's road.
         HandlerCase{"shutdown without a JVM",
                     {kStart, kRunning},
@@ -268,7 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
                     90000,
                     kAccept,
                     {"Stopping " + kShown + "...", kShown + " is stopped."},
-                    "Control code is SERVICE_CONTROL_SHUTDOWN. Trying to set the sevice status to SERVICE_STOP_PENDING..."},
+                    "Control code is SERVICE_CONTROL_SHUTDOWN. Trying to set the sevice status to "
+                    "SERVICE_STOP_PENDING..."},
         HandlerCase{"preshutdown without a JVM",
                     {kStart, kRunning},
                     SERVICE_CONTROL_PRESHUTDOWN,
@@ -278,7 +281,8 @@ INSTANTIATE_TEST_SUITE_P(
                     90000,
                     kAccept,
                     {"Stopping " + kShown + "...", kShown + " is stopped."},
-                    "Control code is SERVICE_CONTROL_PRESHUTDOWN. Trying to set the sevice status to SERVICE_STOP_PENDING..."},
+                    "Control code is SERVICE_CONTROL_PRESHUTDOWN. Trying to set the sevice status "
+                    "to SERVICE_STOP_PENDING..."},
         HandlerCase{"shutdown while stopping",
                     {kStart, kRunning, kStopping},
                     SERVICE_CONTROL_SHUTDOWN,

@@ -1,6 +1,6 @@
 // StartServiceCtrlDispatcherA, RegisterServiceCtrlHandlerA and
-// RegisterServiceCtrlHandlerExA: a scripted start by the manager. The table's first ServiceMain runs on a new thread;
-// the scripted controls go to the registered handler on the dispatcher's
+// RegisterServiceCtrlHandlerExA: a scripted start by the manager. The table's first ServiceMain
+// runs on a new thread; the scripted controls go to the registered handler on the dispatcher's
 // thread, one after another; the dispatch ends once the service has
 // reported SERVICE_STOPPED (or its ServiceMain has returned) and no handler
 // call runs. Without a scripted dispatch the process was not started by the

@@ -41,11 +41,11 @@ enum class ServiceJvm {
 
 struct ServiceStart {
   std::string scenario = "waits-for-cleanup";  // of java/fixtures/scenarios
-  unsigned cleanups = 1;  // the cleanup() calls a waiting main waits for
+  unsigned cleanups = 1;                       // the cleanup() calls a waiting main waits for
   ServiceJvm jvm = ServiceJvm::kScenario;
   std::vector<std::string> parameters;  // the start parameters after the name
   std::string argumentZero;             // ServiceMain's argv[0]; empty: the service's name
-  bool byManager = true;  // false: started from a console, without arguments
+  bool byManager = true;                // false: started from a console, without arguments
   // The stop deadline may pass at once where the rig can shorten its waits.
   bool shortWaits = false;
 };

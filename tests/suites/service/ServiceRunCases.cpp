@@ -30,8 +30,8 @@ constexpr unsigned kInvalidControl = 1052;       // ERROR_INVALID_SERVICE_CONTRO
 // the stops.
 ServiceStatus Report(unsigned theState, unsigned theCheckPoint, unsigned theWaitHint,
                      unsigned theExitCode = 0, unsigned theSpecificExitCode = 0) {
-  return ServiceStatus{theState,    theState == kStartPending ? 0 : kAcceptsStops,
-                       theExitCode, theSpecificExitCode,
+  return ServiceStatus{theState,      theState == kStartPending ? 0 : kAcceptsStops,
+                       theExitCode,   theSpecificExitCode,
                        theCheckPoint, theWaitHint};
 }
 ServiceStatus Stopped(unsigned theExitCode = 0, unsigned theSpecificExitCode = 0) {
@@ -48,9 +48,9 @@ const Texts kStartedInfos = {expected::kStartingLine, expected::kStartedLogLine}
 const Texts kStoppedInfos = {expected::kStartingLine, expected::kStartedLogLine,
                              expected::kStoppingLine, expected::kStoppedLogLine};
 // Stopped twice: each stop calls cleanup() and says so.
-const Texts kStoppedTwiceInfos = {expected::kStartingLine,  expected::kStartedLogLine,
-                                  expected::kStoppingLine,  expected::kStoppedLogLine,
-                                  expected::kStoppingLine,  expected::kStoppedLogLine};
+const Texts kStoppedTwiceInfos = {expected::kStartingLine, expected::kStartedLogLine,
+                                  expected::kStoppingLine, expected::kStoppedLogLine,
+                                  expected::kStoppingLine, expected::kStoppedLogLine};
 
 ServiceRunCase Case(const std::string& theName, Rigs theRigs = kBothRigs) {
   ServiceRunCase c;
@@ -96,8 +96,7 @@ ServiceRunCase Parameters(const std::string& theName, const Texts& theParameters
   c.infos = kStartedInfos;
   c.debug = theDebug;
   if (theDebug) {
-    const std::string name =
-        theArgumentZero.empty() ? expected::kServiceName : theArgumentZero;
+    const std::string name = theArgumentZero.empty() ? expected::kServiceName : theArgumentZero;
     c.debugHas = {"  theArgc = " + std::to_string(theParameters.size() + 1),
                   "  theArgv[0] = " + name};
     for (std::size_t i = 0; i < theParameters.size(); ++i) {
@@ -136,8 +135,8 @@ ServiceRunCase NoJvm(const std::string& theName, ServiceJvm theJvm) {
   c.start.scenario = "returns-at-once";
   c.start.jvm = theJvm;
   c.last = Stopped(kServiceSpecificError, 1);
-  c.reports = std::vector<ServiceStatus>{Report(kStartPending, 1, 3000),
-                                         Stopped(kServiceSpecificError, 1)};
+  c.reports =
+      std::vector<ServiceStatus>{Report(kStartPending, 1, 3000), Stopped(kServiceSpecificError, 1)};
   c.dispatchEnd = "stopped";
   c.infos = {expected::kStartingLine};
   c.standardErrorLines = Texts{expected::kJvmNotCreatedLine};
@@ -157,9 +156,9 @@ ServiceRunCase Deadline(const std::string& theName, const std::string& theScenar
   c.controls = {{kStop}};
   c.processExitCode = 1;
   c.last = Stopped(kServiceSpecificError, 6);
-  c.reports = std::vector<ServiceStatus>{Report(kStartPending, 1, 3000), Report(kRunning, 0, 0),
-                                         Report(kStopPending, 2, 90000),
-                                         Stopped(kServiceSpecificError, 6)};
+  c.reports =
+      std::vector<ServiceStatus>{Report(kStartPending, 1, 3000), Report(kRunning, 0, 0),
+                                 Report(kStopPending, 2, 90000), Stopped(kServiceSpecificError, 6)};
   c.answers = std::vector<unsigned>{0};
   // Where real time passes, not before the wait hint.
   c.leastControlToStopped = std::chrono::seconds(90);
@@ -211,8 +210,8 @@ std::vector<ServiceRunCase> ServiceRunCases() {
   }
   // Wine: never delivers SERVICE_CONTROL_PRESHUTDOWN or SERVICE_CONTROL_SHUTDOWN
   // (it shows them accepted: StopCallsCleanup's acceptedWhileRunning).
-  cases.push_back(StoppedBy("PreshutdownStopsAsStopDoes", kPreshutdown,
-                            "SERVICE_CONTROL_PRESHUTDOWN", kHost));
+  cases.push_back(
+      StoppedBy("PreshutdownStopsAsStopDoes", kPreshutdown, "SERVICE_CONTROL_PRESHUTDOWN", kHost));
   cases.push_back(
       StoppedBy("ShutdownStopsAsStopDoes", kShutdown, "SERVICE_CONTROL_SHUTDOWN", kHost));
   {
@@ -223,8 +222,8 @@ std::vector<ServiceRunCase> ServiceRunCases() {
     cases.push_back(c);
   }
   {
-    ServiceRunCase c = StoppedBy("InterrogateWhileRunning", kStop, "SERVICE_CONTROL_STOP",
-                                 kBothRigs);
+    ServiceRunCase c =
+        StoppedBy("InterrogateWhileRunning", kStop, "SERVICE_CONTROL_STOP", kBothRigs);
     c.controls = {{kInterrogate}, {kStop}};
     c.answers = std::vector<unsigned>{0, 0};
     c.delivered = std::vector<unsigned>{kInterrogate, kStop};
@@ -241,11 +240,13 @@ std::vector<ServiceRunCase> ServiceRunCases() {
     // Wine: sends no control to a STOP_PENDING service (StaysStopPending).
     ServiceRunCase c = StoppedBy("InterrogateWhileStopping", kStop, "SERVICE_CONTROL_STOP", kHost);
     c.start.cleanups = 2;
-    c.controls = {{kStop}, {kInterrogate, SendWhen::kFirstCleanup}, {kStop, SendWhen::kFirstCleanup}};
+    c.controls = {
+        {kStop}, {kInterrogate, SendWhen::kFirstCleanup}, {kStop, SendWhen::kFirstCleanup}};
     c.delivered = std::vector<unsigned>{kStop, kInterrogate, kStop};
-    c.reports = std::vector<ServiceStatus>{
-        Report(kStartPending, 1, 3000), Report(kRunning, 0, 0), Report(kStopPending, 2, 90000),
-        Report(kStopPending, 3, 0),     Report(kStopPending, 4, 90000), Stopped()};
+    c.reports =
+        std::vector<ServiceStatus>{Report(kStartPending, 1, 3000), Report(kRunning, 0, 0),
+                                   Report(kStopPending, 2, 90000), Report(kStopPending, 3, 0),
+                                   Report(kStopPending, 4, 90000), Stopped()};
     c.debugHas.push_back(expected::ControlCodeLine(kInterrogate));
     c.infos = kStoppedTwiceInfos;
     c.cleanups = 2;
@@ -274,8 +275,8 @@ std::vector<ServiceRunCase> ServiceRunCases() {
     // stays STOP_PENDING until main gives up waiting.
     // Host: the scripted manager delivers every control it is given
     // (InterrogateWhileStopping), and its main waits for ever.
-    ServiceRunCase c = StoppedBy("StaysStopPendingUntilMainReturns", kStop,
-                                 "SERVICE_CONTROL_STOP", kWine);
+    ServiceRunCase c =
+        StoppedBy("StaysStopPendingUntilMainReturns", kStop, "SERVICE_CONTROL_STOP", kWine);
     c.start.cleanups = 2;
     c.controls = {{kStop}, {kStop, SendWhen::kFirstCleanup}};
     c.answers = std::vector<unsigned>{0, kCannotAcceptControl};
@@ -287,8 +288,8 @@ std::vector<ServiceRunCase> ServiceRunCases() {
   }
   {
     // Pause and the user codes other than 128 are traced only.
-    ServiceRunCase c = StoppedBy("PauseAndOtherUserCodesChangeNothing", kStop,
-                                 "SERVICE_CONTROL_STOP", kBothRigs);
+    ServiceRunCase c =
+        StoppedBy("PauseAndOtherUserCodesChangeNothing", kStop, "SERVICE_CONTROL_STOP", kBothRigs);
     c.controls = {{kPause}, {129}, {200}, {255}, {kStop}};
     // The manager refuses a control the service does not accept; user
     // codes always go through (Wine; the scripted manager delivers every
@@ -307,14 +308,16 @@ std::vector<ServiceRunCase> ServiceRunCases() {
   cases.push_back(ProcessInfo("OneLine", "waits-for-cleanup",
                               {"scenario status: 0 cleanups, 1 status calls"}, {}, kBothRigs));
   // Wine: the double's settings file holds proc_info() text of one line.
-  cases.push_back(ProcessInfo("Lines", "proc-info-lines",
-                              {"heap: 12 of 64 MB", "threads: 7", "queue:\\x093 waiting", "",
-                               "last error: none\\x01"},
-                              {}, kHost));
+  cases.push_back(ProcessInfo(
+      "Lines", "proc-info-lines",
+      {"heap: 12 of 64 MB", "threads: 7", "queue:\\x093 waiting", "", "last error: none\\x01"}, {},
+      kHost));
   // Wine: the double's settings file holds no U+0000.
-  cases.push_back(ProcessInfo("WithNul", "proc-info-with-nul",
-                              {"before the NUL\\x00after it, caf\xc3\xa9 \xe2\x82\xac; scenario status: 0 cleanups, 1 "
-                               "status calls"}, {}, kHost));
+  cases.push_back(ProcessInfo(
+      "WithNul", "proc-info-with-nul",
+      {"before the NUL\\x00after it, caf\xc3\xa9 \xe2\x82\xac; scenario status: 0 cleanups, 1 "
+       "status calls"},
+      {}, kHost));
   cases.push_back(
       ProcessInfo("Null", "proc-info-null", {expected::kProcInfoNullLine}, {}, kBothRigs));
   // Wine: the double's proc_info() never throws.

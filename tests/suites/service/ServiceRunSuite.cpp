@@ -132,7 +132,8 @@ TEST_P(ServiceRunSuite, EndsAsTheScenarioAndTheControlsMakeIt) {
   // The Java side.
   EXPECT_EQ(rig->Cleanups(), c.cleanups) << rig->Transcript();
   EXPECT_EQ(rig->ProcInfoCalls(), c.procInfoCalls) << rig->Transcript();
-  for (JavaSaw event : c.saw) EXPECT_TRUE(rig->Saw(event)) << SawName(event) << "\n" << rig->Transcript();
+  for (JavaSaw event : c.saw)
+    EXPECT_TRUE(rig->Saw(event)) << SawName(event) << "\n" << rig->Transcript();
   for (JavaSaw event : c.notSaw) {
     EXPECT_FALSE(rig->Saw(event)) << SawName(event) << "\n" << rig->Transcript();
   }
