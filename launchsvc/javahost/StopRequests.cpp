@@ -4,6 +4,7 @@
 #include <string>
 
 #include "javahost/JvmServices.h"
+#include "javahost/PendingException.h"
 #include "log/LogHelpers.h"
 #include "quillon/EncodedString.h"
 #include "service/OrbentService.h"
@@ -84,30 +85,48 @@ void OrbentService::WaitForJavaClass(DWORD theMilliseconds) {
   }
 }
 
-int OrbentService::PrintProcessInfo() {
+OrbentService::ProcessInfo OrbentService::ReadProcessInfo(ProcessInfoException theException) {
+  ProcessInfo info;
   JvmServices* jvmServices = GetJvmServices();
   AttachedThread thread(jvmServices);
   JNIEnv* env = thread.env();
   jclass mainClass = jvmServices != nullptr ? jvmServices->GetMainClass() : nullptr;
-  if (env == nullptr || mainClass == nullptr) return 1;
+  if (env == nullptr || mainClass == nullptr) return info;
+  info.outcome = ProcessInfo::Outcome::kNoMethod;
   jmethodID procInfo = FindStaticMethod(env, mainClass, "proc_info", "()Ljava/lang/String;");
-  if (procInfo == nullptr) return 1;
+  if (procInfo == nullptr) return info;
   auto text = static_cast<jstring>(env->CallStaticObjectMethod(mainClass, procInfo));
   if (env->ExceptionCheck()) {
-    env->ExceptionDescribe();
-    return 1;
+    info.outcome = ProcessInfo::Outcome::kThrew;
+    if (theException == ProcessInfoException::kDescribe) {
+      env->ExceptionDescribe();
+    } else {
+      info.exception = InspectPendingException(env).text;
+      env->ExceptionClear();
+    }
+    return info;
   }
+  info.outcome = ProcessInfo::Outcome::kNull;
   if (text != nullptr) {
     EncodedString bytes(env, text, CP_UTF8);
     if (bytes.itsBytes != nullptr) {
-      // Whole, a U+0000 in it included, and in one write with its line
-      // feed, so no other thread's output comes between them.
-      std::string line(bytes.itsBytes, bytes.itsLength);
-      line += '\n';
-      std::fwrite(line.data(), 1, line.size(), stdout);
-      std::fflush(stdout);
+      // Whole, a U+0000 in it included.
+      info.text.assign(bytes.itsBytes, bytes.itsLength);
+      info.outcome = ProcessInfo::Outcome::kText;
     }
     env->DeleteLocalRef(text);
+  }
+  return info;
+}
+
+int OrbentService::PrintProcessInfo() {
+  ProcessInfo info = ReadProcessInfo(ProcessInfoException::kDescribe);
+  if (info.outcome == ProcessInfo::Outcome::kText) {
+    // In one write with its line feed, so no other thread's output comes
+    // between them.
+    std::string line = info.text + '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
   }
   return 1;
 }

@@ -140,8 +140,8 @@ struct Logger::LineState {
   // Adds the text with its control bytes escaped. Most texts have none and
   // are looked through while they are copied, in one pass; in the others
   // the runs of bytes between control bytes are copied again.
-  void AddEscaped(const char* text) {
-    std::size_t count = std::strlen(text);
+  void AddEscaped(const char* text) { AddEscaped(text, std::strlen(text)); }
+  void AddEscaped(const char* text, std::size_t count) {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
     Reserve(count);
     if (!CopyFindingControls(Text() + length, bytes, count)) {
@@ -244,6 +244,12 @@ Logger& Logger::BeginLine(int theLevel) {
 Logger& Logger::Append(const char* theText) {
   LineState& line = CurrentLine();
   if (theText != nullptr && Collects(line)) line.AddEscaped(theText);
+  return *this;
+}
+
+Logger& Logger::Append(const char* theText, std::size_t theLength) {
+  LineState& line = CurrentLine();
+  if (theText != nullptr && Collects(line)) line.AddEscaped(theText, theLength);
   return *this;
 }
 

@@ -3,6 +3,7 @@
 #define LAUNCHSVC_LOG_LOGGER_H
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -36,6 +37,8 @@ class Logger {
 
   Logger& BeginLine(int theLevel);
   Logger& Append(const char* theText);
+  // theLength bytes of theText, a NUL among them escaped as the others.
+  Logger& Append(const char* theText, std::size_t theLength);
   Logger& AppendUnsigned(std::uint32_t theValue);
   Logger& AppendSigned(std::int32_t theValue);
   Logger& EndLine(int theLevel);

@@ -29,7 +29,8 @@ class JvmServices;
 //    while the service thread may still write its closing lines; the
 //    dispatcher's return waits up to 30 s for the service thread to finish
 //    before main goes on to DestroyInstance.
-// 3. SERVICE_CONTROL_STOP: the control handler reports SERVICE_STOP_PENDING
+// 3. SERVICE_CONTROL_STOP, and SERVICE_CONTROL_SHUTDOWN and
+//    SERVICE_CONTROL_PRESHUTDOWN alike: the control handler reports SERVICE_STOP_PENDING
 //    with kStopWaitHintMs, starts a stop thread and returns to the dispatcher
 //    at once, however long the class wait and cleanup() take (without a
 //    thread to spare, the stop runs in the handler). The stop thread, under
@@ -49,6 +50,10 @@ class JvmServices;
 //    to the system, which ends the process. Ctrl-Break, under a lease,
 //    prints the process information. An event that finds no record (1)
 //    does nothing.
+// 6. The user control kControlProcessInfo (ServiceRuntime.h) while RUNNING:
+//    the handler starts a thread and returns. The thread, under a lease,
+//    makes the same class wait as a stop, then asks proc_info() as
+//    Ctrl-Break does and writes its text to the log.
 
 // Reached through Instance(); lives until DestroyInstance() at the end of
 // main. Texts are owned copies, released by the next set of the same field
@@ -122,6 +127,26 @@ class OrbentService {
   // Waits, at most theMilliseconds, until a stop request can reach the Java
   // class: its main class settled, or the service stopped (Lifetimes, 3).
   void WaitForJavaClass(DWORD theMilliseconds);
+  // What proc_info() of the Java main class gave, asked for on the calling
+  // thread, attached for the call and detached after it.
+  struct ProcessInfo {
+    enum class Outcome {
+      kUnreachable,  // no JVM, no main class, or the thread did not attach
+      kNoMethod,     // the class has no static String proc_info()
+      kThrew,        // proc_info() threw
+      kNull,         // it returned null
+      kText,         // it returned a text
+    };
+    Outcome outcome = Outcome::kUnreachable;
+    std::string text;       // kText: the text in UTF-8, whole
+    std::string exception;  // kThrew, when inspected: the exception's text (PendingException.h)
+  };
+  // What becomes of an exception out of proc_info(): described on standard
+  // error as the JVM does (a console), or its text kept and cleared (a
+  // service, whose standard error goes nowhere).
+  enum class ProcessInfoException { kDescribe, kInspect };
+  ProcessInfo ReadProcessInfo(ProcessInfoException theException);
+  // Ctrl-Break: the text of proc_info() on standard output.
   int PrintProcessInfo();
 
   // The record for the length of a stop's or a console event's work, or

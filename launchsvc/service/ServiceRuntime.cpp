@@ -9,6 +9,7 @@
 #include "log/LogHelpers.h"
 #include "service/FailureEvents.h"
 #include "service/OrbentService.h"
+#include "service/ProcessInfoLog.h"
 #include "service/ServiceNames.h"
 #include "service/StopTimes.h"
 
@@ -80,6 +81,70 @@ DWORD WINAPI StopThreadMain(LPVOID) {
   return 0;
 }
 
+// The work of one kControlProcessInfo (Lifetimes in OrbentService.h, 6).
+DWORD WINAPI ProcessInfoThreadMain(LPVOID) {
+  OrbentService::EventLease record;
+  if (!record) return 0;
+  record->WaitForJavaClass(kStopWaitForClassMs);
+  LogProcessInfo(*record);
+  return 0;
+}
+
+// The name of a control that stops the service, as the log shows it.
+const char* StopControlName(DWORD theControlCode) {
+  switch (theControlCode) {
+    case SERVICE_CONTROL_STOP: return "SERVICE_CONTROL_STOP";
+    case SERVICE_CONTROL_SHUTDOWN: return "SERVICE_CONTROL_SHUTDOWN";
+    case SERVICE_CONTROL_PRESHUTDOWN: return "SERVICE_CONTROL_PRESHUTDOWN";
+    default: return nullptr;
+  }
+}
+
+// SERVICE_CONTROL_STOP, and the shutdown controls, which end the service
+// the same way (Lifetimes, 3).
+void BeginStop(OrbentService& theRecord, const char* theControlName) {
+  Logger& log = *theRecord.GetLogger();
+  log.BeginLine(LOG_DEBUG)
+      .Append("Control code is ")
+      .Append(theControlName)
+      .Append(". ")
+      .Append("Trying to set the sevice status to SERVICE_STOP_PENDING...")
+      .EndLine(LOG_DEBUG);
+  theRecord.ReportServiceStatus(SERVICE_STOP_PENDING, 0, kStopWaitHintMs);
+  Debug(log, "Trying to start the stop of the Java service by calling CreateThread()...");
+  DWORD threadId = 0;
+  HANDLE stopThread = CreateThread(nullptr, 0, StopThreadMain, nullptr, 0, &threadId);
+  if (stopThread != nullptr) {
+    CloseHandle(stopThread);
+  } else {
+    // No thread to spare: the stop runs here, as it must run somewhere.
+    StopService(theRecord);
+  }
+}
+
+// kControlProcessInfo: the application's process information goes to the
+// log from a thread of its own, so the dispatcher is never kept waiting.
+void BeginProcessInfo(OrbentService& theRecord) {
+  Logger& log = *theRecord.GetLogger();
+  if (theRecord.GetCurrentState() != SERVICE_RUNNING) {
+    Debug(log,
+          "Control code is the request for process information. "
+          "The service is not running; nothing is asked of it.");
+    return;
+  }
+  Debug(log,
+        "Control code is the request for process information. "
+        "Trying to start its thread by calling CreateThread()...");
+  DWORD threadId = 0;
+  HANDLE thread = CreateThread(nullptr, 0, ProcessInfoThreadMain, nullptr, 0, &threadId);
+  if (thread == nullptr) {
+    ErrorLine(log, "Failed to write the process information. ",
+              "CreateThread() failed: ", GetLastError());
+    return;
+  }
+  CloseHandle(thread);
+}
+
 }  // namespace
 
 int RunDispatcher() {
@@ -122,8 +187,9 @@ int OrbentService::RunService(DWORD theArgc, LPSTR* theArgv) {
       .Append(itsServiceName)
       .Append(" by calling RegisterServiceCtrlHandler()...")
       .EndLine(LOG_DEBUG);
+  // The extended handler: only it is sent SERVICE_CONTROL_PRESHUTDOWN.
   SERVICE_STATUS_HANDLE statusHandle =
-      RegisterServiceCtrlHandlerA(itsServiceName, ServiceControlHandler);
+      RegisterServiceCtrlHandlerExA(itsServiceName, ServiceControlHandler, nullptr);
   {
     // The handler may already be reporting from the dispatcher's thread,
     // which reads the handle under the status lock.
@@ -204,7 +270,7 @@ int OrbentService::StartService(DWORD theArgc, LPSTR* theArgv) {
   return result;
 }
 
-void WINAPI ServiceControlHandler(DWORD theControlCode) {
+DWORD WINAPI ServiceControlHandler(DWORD theControlCode, DWORD, LPVOID, LPVOID) {
   OrbentService* record = OrbentService::Instance();
   Logger& log = *record->GetLogger();
   Debug(log, "Entering OrbentService::ServiceControlHandler()...");
@@ -212,21 +278,10 @@ void WINAPI ServiceControlHandler(DWORD theControlCode) {
       .Append("  theControlCode = ")
       .AppendUnsigned(theControlCode)
       .EndLine(LOG_DEBUG);
-  if (theControlCode == SERVICE_CONTROL_STOP) {
-    log.BeginLine(LOG_DEBUG)
-        .Append("Control code is SERVICE_CONTROL_STOP. ")
-        .Append("Trying to set the sevice status to SERVICE_STOP_PENDING...")
-        .EndLine(LOG_DEBUG);
-    record->ReportServiceStatus(SERVICE_STOP_PENDING, 0, kStopWaitHintMs);
-    Debug(log, "Trying to start the stop of the Java service by calling CreateThread()...");
-    DWORD threadId = 0;
-    HANDLE stopThread = CreateThread(nullptr, 0, StopThreadMain, nullptr, 0, &threadId);
-    if (stopThread != nullptr) {
-      CloseHandle(stopThread);
-    } else {
-      // No thread to spare: the stop runs here, as it must run somewhere.
-      StopService(*record);
-    }
+  if (const char* stopName = StopControlName(theControlCode)) {
+    BeginStop(*record, stopName);
+  } else if (theControlCode == kControlProcessInfo) {
+    BeginProcessInfo(*record);
   } else if (theControlCode == SERVICE_CONTROL_INTERROGATE) {
     DWORD state = record->GetCurrentState();
     log.BeginLine(LOG_DEBUG)
@@ -238,4 +293,7 @@ void WINAPI ServiceControlHandler(DWORD theControlCode) {
     record->ReportServiceStatus(state, 0, 0);
   }
   Debug(log, "Exiting OrbentService::ServiceControlHandler()...");
+  // Every control counts as handled, those it ignores too: the control
+  // manager's answer to their sender stays a success.
+  return NO_ERROR;
 }

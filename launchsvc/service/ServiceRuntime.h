@@ -14,8 +14,15 @@ int RunDispatcher();
 // own: sets the log level from the start parameters and runs the service.
 void WINAPI ServiceMain(DWORD theArgc, LPSTR* theArgv);
 
-// Stop and interrogate requests of the control manager, on the dispatcher's
-// thread.
-void WINAPI ServiceControlHandler(DWORD theControlCode);
+// The user control that asks a running service for its application's
+// process information (`sc control <name> 128`), written to the log.
+inline constexpr DWORD kControlProcessInfo = 128;
+
+// The control manager's requests, on the dispatcher's thread: stop (also
+// at shutdown: SERVICE_CONTROL_SHUTDOWN and SERVICE_CONTROL_PRESHUTDOWN),
+// interrogate and kControlProcessInfo; others are only traced. Always
+// NO_ERROR.
+DWORD WINAPI ServiceControlHandler(DWORD theControlCode, DWORD theEventType, LPVOID theEventData,
+                                   LPVOID theContext);
 
 #endif

@@ -10,7 +10,12 @@ int OrbentService::ReportServiceStatus(DWORD theState, DWORD theExitCode, DWORD 
   std::lock_guard<std::mutex> lock(itsStatusMutex);
   itsServiceStatus.dwServiceType = SERVICE_WIN32_OWN_PROCESS;
   itsServiceStatus.dwCurrentState = theState;
-  itsServiceStatus.dwControlsAccepted = theState == SERVICE_START_PENDING ? 0 : SERVICE_ACCEPT_STOP;
+  // A shutdown of the system stops the service as a stop does, in every
+  // state that takes a stop.
+  itsServiceStatus.dwControlsAccepted =
+      theState == SERVICE_START_PENDING
+          ? 0
+          : SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_SHUTDOWN | SERVICE_ACCEPT_PRESHUTDOWN;
   itsServiceStatus.dwWin32ExitCode = theExitCode;
   itsServiceStatus.dwServiceSpecificExitCode = theServiceSpecificExitCode;
   itsServiceStatus.dwWaitHint = theWaitHint;

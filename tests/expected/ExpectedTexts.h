@@ -132,6 +132,59 @@ inline std::string WindowsSystemText(unsigned theCode) {
   }
 }
 
+// The service thread's closing DEBUG line, after SERVICE_STOPPED.
+inline const std::string kExitingRunServiceLine = "Exiting OrbentService::RunService()...";
+
+// The DEBUG line of a control that stops the service, by its name
+// ("SERVICE_CONTROL_STOP", "SERVICE_CONTROL_SHUTDOWN", ...).
+inline std::string StopControlLine(const std::string& theControlName) {
+  return "Control code is " + theControlName +
+         ". Trying to set the sevice status to SERVICE_STOP_PENDING...";
+}
+inline std::string ControlCodeLine(unsigned theCode) {
+  return "  theControlCode = " + std::to_string(theCode);
+}
+
+// What the process information request (user control 128) logs when the
+// application gives no text.
+inline const std::string kProcInfoNullLine = "The Java application's proc_info() returned null.";
+inline std::string ProcInfoFailedLine(const std::string& theException) {
+  return "Failed to get the process information. proc_info() of the Java application ended "
+         "with an exception: " +
+         theException;
+}
+
+// ERROR lines of a run that fails: the cause, then the closing line with
+// the service-specific exit code.
+inline const std::string kMainClass = "com/talvik/service/ServiceShell";
+inline const std::string kJvmNotStartedLogLine = kJvmStartFailedLine;
+// theCause: what the JVM adds after the NoClassDefFoundError (its cause).
+inline std::string NoMainClassLogLine(const std::string& theCause) {
+  return "Failed to start Java service. Can't find class " + kMainClass +
+         ": java.lang.NoClassDefFoundError: " + kMainClass + theCause;
+}
+inline const std::string kStaticInitializerFailedLogLine =
+    "Failed to start Java service. Can't initialize class " + kMainClass +
+    ": java.lang.ExceptionInInitializerError, caused by java.lang.IllegalStateException: "
+    "thrown by the scenario's static initializer";
+inline const std::string kNoMainMethodLogLine =
+    "Failed to start Java service. Class " + kMainClass + " has no static main(String[]) method.";
+inline const std::string kMainThrewLogLine =
+    "Failed to run Java service. main() of class " + kMainClass +
+    " ended with an uncaught exception: java.lang.IllegalStateException: thrown by the "
+    "scenario's main";
+inline const std::string kStopDeadlineLogLine =
+    "Failed to stop Java service. The Java application has not ended 90000 ms after cleanup() "
+    "was called.";
+inline std::string StoppedWithCodeLine(const std::string& theSummary, unsigned theCode) {
+  return kShownService + " " + theSummary + " and is stopped with service-specific exit code " +
+         std::to_string(theCode) + ".";
+}
+// theSystemText: the system's text for 1063 and " (1063)".
+inline std::string DispatcherFailedLine(const std::string& theSystemText) {
+  return "Failed to run service. StartServiceCtrlDispatcher() failed: " + theSystemText;
+}
+
 // The usage text's lines, the invocation name on the second.
 inline std::vector<std::string> UsageLines(const std::string& theInvocationName) {
   return {"Usage:",

@@ -76,8 +76,8 @@ void PrintTo(const NoJvmCase& theCase, std::ostream* os) { *os << theCase.what; 
 
 class NoJvmServiceTest : public ::testing::TestWithParam<NoJvmCase> {};
 
-// A library without JNI_CreateJavaVM is ServiceRunTest's
-// ServiceJvmFailureTest; these are the other ways to get no JVM.
+// The libraries that make no JVM on both rigs are rows of the service-run
+// suite (tests/suites/service); this one is the host's own.
 TEST_P(NoJvmServiceTest, SaysSoAndStopsWithTheServiceSpecificExitCode) {
   Installation installation(Jar::kReturnsAtOnce, GetParam().runtime);
   ServiceRun run(installation, "");
@@ -103,18 +103,11 @@ TEST_P(NoJvmServiceTest, SaysSoAndStopsWithTheServiceSpecificExitCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runtimes, NoJvmServiceTest,
-    ::testing::Values(NoJvmCase{"create fails", PrivateRuntime::Fake(FakeJvm::kFailingCreate),
-                                [](const std::string& theLibrary) {
-                                  return expected::JvmCreateFailedLine(theLibrary, -1);
-                                }},
-                      NoJvmCase{"library cannot be loaded", PrivateRuntime::Broken(),
+    ::testing::Values(NoJvmCase{"library cannot be loaded", PrivateRuntime::Broken(),
                                 [](const std::string& theLibrary) {
                                   return expected::JvmLibraryNotALibraryLine(
                                       theLibrary, "an ELF shared library");
-                                }},
-                      // The build's JDK is installed, and is not the service's.
-                      NoJvmCase{"no private runtime", PrivateRuntime::None(),
-                                expected::JvmLibraryMissingLine}),
+                                }}),
     [](const ::testing::TestParamInfo<NoJvmCase>& info) { return TestName(info.param.what); });
 
 // ------------------------------------------- a path the JVM cannot be given

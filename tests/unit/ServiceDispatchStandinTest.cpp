@@ -1,7 +1,8 @@
 // The stand-in's scripted start by the manager: StartServiceCtrlDispatcherA
 // runs ServiceMain on a thread of its own, sends the scripted controls to
 // the registered handler on the calling thread, and returns once the
-// service has stopped; RegisterServiceCtrlHandlerA and SetServiceStatus as
+// service has stopped; RegisterServiceCtrlHandlerA, RegisterServiceCtrlHandlerExA
+// and SetServiceStatus as
 // a dispatch sees them. The service here is a small one of the test's own.
 #include <gtest/gtest.h>
 
@@ -34,6 +35,8 @@ struct Seen {
   std::mutex mutex;
   std::condition_variable changed;
   Behaviour behaviour = Behaviour::kRunsUntilStopped;
+  bool extendedHandler = false;  // registered with RegisterServiceCtrlHandlerExA
+  std::vector<LPVOID> contexts;  // what the extended handler was given
   std::thread::id testThread;
   std::thread::id mainThread;
   bool mainRan = false;
@@ -80,6 +83,18 @@ void WINAPI Handler(DWORD control) {
   seen.changed.notify_all();
 }
 
+int handlerContext;
+
+DWORD WINAPI HandlerEx(DWORD control, DWORD, LPVOID, LPVOID context) {
+  {
+    std::lock_guard<std::mutex> lock(seen.mutex);
+    seen.contexts.push_back(context);
+  }
+  // Pre-shutdown stops this service as a stop does.
+  Handler(control == SERVICE_CONTROL_PRESHUTDOWN ? SERVICE_CONTROL_STOP : control);
+  return NO_ERROR;
+}
+
 bool MainRan() {
   std::lock_guard<std::mutex> lock(seen.mutex);
   return seen.mainRan;
@@ -110,7 +125,9 @@ void WINAPI TestServiceMain(DWORD argc, LPSTR* argv) {
     for (DWORD i = 0; i < argc; ++i) seen.arguments.push_back(argv[i]);
   }
   if (seen.behaviour == Behaviour::kProbes) Probe();
-  seen.handle = RegisterServiceCtrlHandlerA("s", Handler);  // letter case does not count
+  seen.handle = seen.extendedHandler
+                    ? RegisterServiceCtrlHandlerExA("S", HandlerEx, &handlerContext)
+                    : RegisterServiceCtrlHandlerA("s", Handler);  // letter case does not count
   seen.registrationError = seen.handle == nullptr ? GetLastError() : 0;
   if (seen.handle != nullptr) {
     Report(SERVICE_START_PENDING);
@@ -164,6 +181,8 @@ class ServiceDispatchStandinTest : public ::testing::Test {
     st::ResetServiceManager();
     std::lock_guard<std::mutex> lock(seen.mutex);
     seen.behaviour = Behaviour::kRunsUntilStopped;
+    seen.extendedHandler = false;
+    seen.contexts.clear();
     seen.testThread = std::this_thread::get_id();
     seen.mainThread = {};
     seen.mainRan = seen.mainEnded = seen.stopRequested = seen.released = false;
@@ -235,6 +254,30 @@ TEST_F(ServiceDispatchStandinTest, MainRunsOnItsOwnThreadAndControlsComeOnTheCal
       st::ServiceManagerCallNames(),
       (std::vector<std::string>{"StartServiceCtrlDispatcherA", "RegisterServiceCtrlHandlerA"}));
   EXPECT_EQ(st::ServiceManagerCalls()[1].result, reinterpret_cast<SC_HANDLE>(seen.handle));
+}
+
+TEST_F(ServiceDispatchStandinTest, AnExtendedHandlerGetsEveryControlWithItsContext) {
+  seen.extendedHandler = true;
+  st::DispatchScript script;
+  script.controls = {Control(SERVICE_CONTROL_INTERROGATE), Control(128),
+                     Control(SERVICE_CONTROL_PRESHUTDOWN)};
+  ASSERT_TRUE(Dispatch(script));
+  EXPECT_EQ(seen.contexts, (std::vector<LPVOID>(3, &handlerContext)));
+  EXPECT_EQ(seen.controls, (std::vector<DWORD>{SERVICE_CONTROL_INTERROGATE, 128, 1}));
+  EXPECT_EQ(st::LastDispatch().end, st::DispatchEnd::kStopped);
+  EXPECT_EQ(
+      st::ServiceManagerCallNames(),
+      (std::vector<std::string>{"StartServiceCtrlDispatcherA", "RegisterServiceCtrlHandlerExA"}));
+}
+
+// A manager sends pre-shutdown to extended handlers only: a service with a
+// plain one goes on running until the stop after it.
+TEST_F(ServiceDispatchStandinTest, APlainHandlerIsNeverSentPreshutdown) {
+  st::DispatchScript script;
+  script.controls = {Control(SERVICE_CONTROL_PRESHUTDOWN), Control(SERVICE_CONTROL_STOP)};
+  ASSERT_TRUE(Dispatch(script));
+  EXPECT_EQ(seen.controls, (std::vector<DWORD>{SERVICE_CONTROL_STOP}));
+  EXPECT_EQ(st::LastDispatch().dropped, 1u);
 }
 
 TEST_F(ServiceDispatchStandinTest, ScriptedServiceNameIsArgumentZero) {

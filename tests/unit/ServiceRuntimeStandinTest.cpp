@@ -6,14 +6,15 @@
 
 #include <standin_testing.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "LogLines.h"
 #include "ExpectedTexts.h"
+#include "LogLines.h"
 #include "TestFiles.h"
 #include "service/InstallationLayout.h"
 #include "service/OrbentService.h"
@@ -146,6 +147,7 @@ struct HandlerCase {
   DWORD waitHint;
   DWORD accepted;
   Texts infos;
+  std::string said = {};  // a DEBUG line that names the control, if any
 };
 
 void PrintTo(const HandlerCase& theCase, std::ostream* os) { *os << theCase.what; }
@@ -164,7 +166,7 @@ TEST_P(ControlHandlerTest, AnswersTheControl) {
   for (DWORD state : c.before) record.ReportServiceStatus(state, 0, waits[state]);
   st::ClearServiceStatusReports();
 
-  ServiceControlHandler(c.control);
+  EXPECT_EQ(ServiceControlHandler(c.control, 0, nullptr, nullptr), static_cast<DWORD>(NO_ERROR));
   // A stop goes on on a thread of its own; its INFO lines end it.
   for (int waited = 0; At("INFO").size() < c.infos.size() && waited < 10000; waited += 10) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -185,6 +187,11 @@ TEST_P(ControlHandlerTest, AnswersTheControl) {
   }
   EXPECT_EQ(At("INFO"), c.infos);
   EXPECT_TRUE(At("ERROR").empty());
+  if (!c.said.empty()) {
+    Texts debug = At("DEBUG");
+    EXPECT_NE(std::find(debug.begin(), debug.end(), c.said), debug.end())
+        << testsupport::Show(Log());
+  }
   EXPECT_NE(
       testfiles::ReadBytes(logPath).find("  theControlCode = " + std::to_string(c.control) + "\n"),
       std::string::npos)
@@ -194,7 +201,8 @@ TEST_P(ControlHandlerTest, AnswersTheControl) {
 constexpr DWORD kStart = SERVICE_START_PENDING;
 constexpr DWORD kRunning = SERVICE_RUNNING;
 constexpr DWORD kStopping = SERVICE_STOP_PENDING;
-constexpr DWORD kAccept = SERVICE_ACCEPT_STOP;
+constexpr DWORD kAccept =
+    SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_SHUTDOWN | SERVICE_ACCEPT_PRESHUTDOWN;
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, ControlHandlerTest,
@@ -212,8 +220,33 @@ INSTANTIATE_TEST_SUITE_P(
                     {}},
         HandlerCase{"interrogate starting", {kStart}, 4, true, kStart, 2, 0, 0, {}},
         HandlerCase{"pause", {kStart, kRunning}, 2, false, 0, 0, 0, 0, {}},
-        HandlerCase{"shutdown", {kStart, kRunning}, 5, false, 0, 0, 0, 0, {}},
         HandlerCase{"user code", {kStart, kRunning}, 200, false, 0, 0, 0, 0, {}},
+        HandlerCase{"user code 129", {kStart, kRunning}, 129, false, 0, 0, 0, 0, {}},
+        // Only a running service is asked for its process information.
+        HandlerCase{"process information while stopping",
+                    {kStart, kRunning, kStopping},
+                    128,
+                    false,
+                    0,
+                    0,
+                    0,
+                    0,
+                    {},
+                    "Control code is the request for process information. The service is not "
+                    "running; nothing is asked of it."},
+        // Asked on a thread of its own; without a JVM it says so, after its
+        // wait for the Java class.
+        HandlerCase{"process information without a JVM",
+                    {kStart, kRunning},
+                    128,
+                    false,
+                    0,
+                    0,
+                    0,
+                    0,
+                    {"The Java application cannot be reached for its process information."},
+                    "Control code is the request for process information. Trying to start its "
+                    "thread by calling CreateThread()..."},
         // No JVM here: the stop asks nothing of one and ends once its wait
         // for the Java class is over.
         HandlerCase{"stop without a JVM",
@@ -222,6 +255,40 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     kStopping,
                     2,
+                    90000,
+                    kAccept,
+                    {"Stopping " + kShown + "...", kShown + " is stopped."},
+                    "Control code is SERVICE_CONTROL_STOP. Trying to set the sevice status to "
+                    "SERVICE_STOP_PENDING..."},
+        // The system's shutdown takes the stop's road.
+        HandlerCase{"shutdown without a JVM",
+                    {kStart, kRunning},
+                    SERVICE_CONTROL_SHUTDOWN,
+                    true,
+                    kStopping,
+                    2,
+                    90000,
+                    kAccept,
+                    {"Stopping " + kShown + "...", kShown + " is stopped."},
+                    "Control code is SERVICE_CONTROL_SHUTDOWN. Trying to set the sevice status to "
+                    "SERVICE_STOP_PENDING..."},
+        HandlerCase{"preshutdown without a JVM",
+                    {kStart, kRunning},
+                    SERVICE_CONTROL_PRESHUTDOWN,
+                    true,
+                    kStopping,
+                    2,
+                    90000,
+                    kAccept,
+                    {"Stopping " + kShown + "...", kShown + " is stopped."},
+                    "Control code is SERVICE_CONTROL_PRESHUTDOWN. Trying to set the sevice status "
+                    "to SERVICE_STOP_PENDING..."},
+        HandlerCase{"shutdown while stopping",
+                    {kStart, kRunning, kStopping},
+                    SERVICE_CONTROL_SHUTDOWN,
+                    true,
+                    kStopping,
+                    3,
                     90000,
                     kAccept,
                     {"Stopping " + kShown + "...", kShown + " is stopped."}}),

@@ -36,7 +36,9 @@ TEST_F(StatusReportStandinTest, EachReportIsSentOnceToTheStatusHandle) {
   const DWORD states[] = {SERVICE_START_PENDING, SERVICE_RUNNING, SERVICE_STOP_PENDING,
                           SERVICE_STOPPED};
   const DWORD checkPoints[] = {1, 0, 2, 0};
-  const DWORD accepted[] = {0, SERVICE_ACCEPT_STOP, SERVICE_ACCEPT_STOP, SERVICE_ACCEPT_STOP};
+  // Every state that takes a stop takes the system's shutdown too.
+  const DWORD stops = SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_SHUTDOWN | SERVICE_ACCEPT_PRESHUTDOWN;
+  const DWORD accepted[] = {0, stops, stops, stops};
   for (std::size_t i = 0; i < reports.size(); ++i) {
     EXPECT_EQ(reports[i].handle, record.itsStatusHandle);
     EXPECT_EQ(reports[i].status.dwCurrentState, states[i]);

@@ -7,6 +7,9 @@
 
 namespace {
 
+// Every state that takes a stop takes the system's shutdown too.
+constexpr DWORD kStops = SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_SHUTDOWN | SERVICE_ACCEPT_PRESHUTDOWN;
+
 class StatusReportTest : public ::testing::Test {
  protected:
   void TearDown() override { OrbentService::DestroyInstance(); }
@@ -32,11 +35,11 @@ TEST_F(StatusReportTest, NormalRunCarriesCheckpointsOneZeroTwoZero) {
   record.ReportServiceStatus(SERVICE_START_PENDING, 0, 3000);
   ExpectStatus({SERVICE_START_PENDING, 0, 0, 1, 3000});
   record.ReportServiceStatus(SERVICE_RUNNING, 0, 0);
-  ExpectStatus({SERVICE_RUNNING, SERVICE_ACCEPT_STOP, 0, 0, 0});
+  ExpectStatus({SERVICE_RUNNING, kStops, 0, 0, 0});
   record.ReportServiceStatus(SERVICE_STOP_PENDING, 0, 90000);
-  ExpectStatus({SERVICE_STOP_PENDING, SERVICE_ACCEPT_STOP, 0, 2, 90000});
+  ExpectStatus({SERVICE_STOP_PENDING, kStops, 0, 2, 90000});
   record.ReportServiceStatus(SERVICE_STOPPED, 0, 0);
-  ExpectStatus({SERVICE_STOPPED, SERVICE_ACCEPT_STOP, 0, 0, 0});
+  ExpectStatus({SERVICE_STOPPED, kStops, 0, 0, 0});
   EXPECT_EQ(record.itsCheckPoint, 3u);
 }
 
@@ -44,12 +47,12 @@ TEST_F(StatusReportTest, InterrogatingStopPendingTakesTheNextCheckpoint) {
   record.ReportServiceStatus(SERVICE_START_PENDING, 0, 3000);
   record.ReportServiceStatus(SERVICE_STOP_PENDING, 0, 90000);
   record.ReportServiceStatus(record.GetCurrentState(), 0, 0);
-  ExpectStatus({SERVICE_STOP_PENDING, SERVICE_ACCEPT_STOP, 0, 3, 0});
+  ExpectStatus({SERVICE_STOP_PENDING, kStops, 0, 3, 0});
 }
 
 TEST_F(StatusReportTest, ExitCodeIsCarried) {
   record.ReportServiceStatus(SERVICE_STOPPED, ERROR_SERVICE_SPECIFIC_ERROR, 0);
-  ExpectStatus({SERVICE_STOPPED, SERVICE_ACCEPT_STOP, ERROR_SERVICE_SPECIFIC_ERROR, 0, 0});
+  ExpectStatus({SERVICE_STOPPED, kStops, ERROR_SERVICE_SPECIFIC_ERROR, 0, 0});
 }
 
 TEST_F(StatusReportTest, DebugModeReturnsOneAndChangesNothing) {

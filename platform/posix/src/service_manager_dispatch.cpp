@@ -1,6 +1,6 @@
-// StartServiceCtrlDispatcherA and RegisterServiceCtrlHandlerA: a scripted
-// start by the manager. The table's first ServiceMain runs on a new thread;
-// the scripted controls go to the registered handler on the dispatcher's
+// StartServiceCtrlDispatcherA, RegisterServiceCtrlHandlerA and
+// RegisterServiceCtrlHandlerExA: a scripted start by the manager. The table's first ServiceMain
+// runs on a new thread; the scripted controls go to the registered handler on the dispatcher's
 // thread, one after another; the dispatch ends once the service has
 // reported SERVICE_STOPPED (or its ServiceMain has returned) and no handler
 // call runs. Without a scripted dispatch the process was not started by the
@@ -34,7 +34,10 @@ struct Dispatch {
   DispatchScript script;
   std::string tableName;
   SERVICE_STATUS_HANDLE statusHandle = nullptr;
+  // The registered handler: one of the two.
   LPHANDLER_FUNCTION handler = nullptr;
+  LPHANDLER_FUNCTION_EX handlerEx = nullptr;
+  LPVOID handlerContext = nullptr;
   std::set<DWORD> reported;
   DWORD lastState = 0;
   bool stopped = false;
@@ -78,7 +81,7 @@ bool FileHasLine(const std::string& file, const std::string& line) {
 
 // Whether the control may go out now; called with the dispatch locked.
 bool Due(const Dispatch& d, const ScriptedControl& control) {
-  if (d.handler == nullptr) return false;
+  if (d.handler == nullptr && d.handlerEx == nullptr) return false;
   if (control.afterState != standin::testing::kOnceRegistered &&
       d.reported.count(control.afterState) == 0) {
     return false;
@@ -111,10 +114,25 @@ DispatchEnd RunControls(Dispatch& d) {
       DWORD code = controls[next++].control;
       DWORD before = d.lastState;
       LPHANDLER_FUNCTION handler = d.handler;
+      LPHANDLER_FUNCTION_EX handlerEx = d.handlerEx;
+      LPVOID context = d.handlerContext;
       lock.unlock();
+      // A manager sends SERVICE_CONTROL_PRESHUTDOWN to an extended handler
+      // only; a service with a plain one never learns of it.
+      if (handlerEx == nullptr && code == SERVICE_CONTROL_PRESHUTDOWN) {
+        Record("control-undeliverable code=" + std::to_string(code) + " handler=plain");
+        lock.lock();
+        continue;
+      }
       Record("control code=" + std::to_string(code) + " state=" + std::to_string(before));
-      handler(code);
-      Record("control-returned code=" + std::to_string(code));
+      if (handlerEx != nullptr) {
+        DWORD answer = handlerEx(code, 0, nullptr, context);
+        Record("control-returned code=" + std::to_string(code) +
+               " answer=" + std::to_string(answer));
+      } else {
+        handler(code);
+        Record("control-returned code=" + std::to_string(code));
+      }
       lock.lock();
       d.outcome.delivered.push_back(DeliveredControl{code, before});
       continue;
@@ -234,11 +252,14 @@ StartServiceCtrlDispatcherA(const SERVICE_TABLE_ENTRYA* lpServiceStartTable) {
   return TRUE;
 }
 
-extern "C" SERVICE_STATUS_HANDLE WINAPI
-RegisterServiceCtrlHandlerA(LPCSTR lpServiceName, LPHANDLER_FUNCTION lpHandlerProc) {
+namespace {
+
+SERVICE_STATUS_HANDLE RegisterHandler(const char* theFunction, LPCSTR lpServiceName,
+                                      LPHANDLER_FUNCTION theHandler,
+                                      LPHANDLER_FUNCTION_EX theHandlerEx, LPVOID theContext) {
   ReadEnvironmentOnce();
   ServiceManagerCall call;
-  call.function = "RegisterServiceCtrlHandlerA";
+  call.function = theFunction;
   if (lpServiceName != nullptr) call.serviceName = std::string(lpServiceName);
 
   std::shared_ptr<Dispatch> d = Running();
@@ -248,7 +269,7 @@ RegisterServiceCtrlHandlerA(LPCSTR lpServiceName, LPHANDLER_FUNCTION lpHandlerPr
     error = ERROR_SERVICE_DOES_NOT_EXIST;
   } else if (d->script.registrationError != ERROR_SUCCESS) {
     error = d->script.registrationError;
-  } else if (lpServiceName == nullptr || lpHandlerProc == nullptr) {
+  } else if (lpServiceName == nullptr || (theHandler == nullptr && theHandlerEx == nullptr)) {
     error = ERROR_INVALID_PARAMETER;
   } else if (!SameName(lpServiceName, d->tableName)) {
     error = ERROR_SERVICE_DOES_NOT_EXIST;
@@ -259,13 +280,29 @@ RegisterServiceCtrlHandlerA(LPCSTR lpServiceName, LPHANDLER_FUNCTION lpHandlerPr
   }
   {
     std::lock_guard<std::mutex> lock(d->mutex);
-    d->handler = lpHandlerProc;
+    d->handler = theHandler;
+    d->handlerEx = theHandlerEx;
+    d->handlerContext = theContext;
     d->changed.notify_all();
   }
   call.succeeded = true;
   call.result = reinterpret_cast<SC_HANDLE>(d->statusHandle);
   LogCall(call, {"name"});
   return d->statusHandle;
+}
+
+}  // namespace
+
+extern "C" SERVICE_STATUS_HANDLE WINAPI
+RegisterServiceCtrlHandlerA(LPCSTR lpServiceName, LPHANDLER_FUNCTION lpHandlerProc) {
+  return RegisterHandler("RegisterServiceCtrlHandlerA", lpServiceName, lpHandlerProc, nullptr,
+                         nullptr);
+}
+
+extern "C" SERVICE_STATUS_HANDLE WINAPI RegisterServiceCtrlHandlerExA(
+    LPCSTR lpServiceName, LPHANDLER_FUNCTION_EX lpHandlerProc, LPVOID lpContext) {
+  return RegisterHandler("RegisterServiceCtrlHandlerExA", lpServiceName, nullptr, lpHandlerProc,
+                         lpContext);
 }
 
 namespace standin::scm {

@@ -64,7 +64,7 @@ struct ServiceManagerCall {
   DWORD errorControl = 0;
   DWORD control = 0;
   // The outcome: the handle returned (functions that open one; the status
-  // handle for RegisterServiceCtrlHandlerA), the state ControlService and
+  // handle for RegisterServiceCtrlHandler[Ex]A), the state ControlService and
   // QueryServiceStatus reported, and the last error of a failed call.
   bool succeeded = false;
   SC_HANDLE result = nullptr;
@@ -74,8 +74,8 @@ struct ServiceManagerCall {
 
 // Every call of OpenSCManagerA, CreateServiceA, OpenServiceA,
 // ChangeServiceConfigA, ChangeServiceConfig2A, ControlService, QueryServiceStatus, DeleteService,
-// CloseServiceHandle, StartServiceCtrlDispatcherA and
-// RegisterServiceCtrlHandlerA since the last reset, in order.
+// CloseServiceHandle, StartServiceCtrlDispatcherA, RegisterServiceCtrlHandlerA
+// and RegisterServiceCtrlHandlerExA since the last reset, in order.
 std::vector<ServiceManagerCall> ServiceManagerCalls();
 // Their function names alone.
 std::vector<std::string> ServiceManagerCallNames();
@@ -190,6 +190,9 @@ void ScriptQueryServiceStatuses(std::vector<ScriptedStatus> statuses,
 // awaitLine is not empty, once the dispatch's awaitFile holds that line.
 // The controls go out in order, each on the thread that called
 // StartServiceCtrlDispatcherA, none before the one before it has returned.
+// SERVICE_CONTROL_PRESHUTDOWN goes to an extended handler
+// (RegisterServiceCtrlHandlerExA) only; for a plain one the record says
+// "control-undeliverable" and the control counts as dropped.
 inline constexpr DWORD kOnceRegistered = 0;
 struct ScriptedControl {
   DWORD afterState = SERVICE_RUNNING;

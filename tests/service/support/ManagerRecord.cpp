@@ -9,7 +9,8 @@
 namespace servicetest {
 namespace {
 
-constexpr unsigned kAcceptStop = 1;
+// SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_SHUTDOWN | SERVICE_ACCEPT_PRESHUTDOWN.
+constexpr unsigned kAcceptStops = 0x1 | 0x4 | 0x100;
 
 // The fields of a line: every "key=value" word.
 std::map<std::string, std::string> Fields(const std::string& theLine) {
@@ -40,7 +41,7 @@ bool Report::operator==(const Report& theOther) const {
 
 Report Taken(unsigned theState, unsigned theCheckPoint, unsigned theWaitHint, unsigned theExitCode,
              unsigned theSpecificExitCode) {
-  return Report{theState,      theState == kStartPending ? 0 : kAcceptStop,
+  return Report{theState,      theState == kStartPending ? 0 : kAcceptStops,
                 theExitCode,   theSpecificExitCode,
                 theCheckPoint, theWaitHint,
                 true};

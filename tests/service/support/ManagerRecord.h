@@ -26,7 +26,8 @@ struct Report {
 };
 
 // A report the manager took: state, check point and wait hint, the
-// controls accepted (SERVICE_ACCEPT_STOP but while starting) and exit codes.
+// controls accepted (the stop and the shutdown controls but while starting)
+// and exit codes.
 Report Taken(unsigned theState, unsigned theCheckPoint, unsigned theWaitHint,
              unsigned theExitCode = 0, unsigned theSpecificExitCode = 0);
 

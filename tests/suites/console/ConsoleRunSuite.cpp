@@ -5,7 +5,7 @@
 namespace suites {
 namespace {
 
-const std::string kMainClass = "com/talvik/service/ServiceShell";
+const std::string& kMainClass = expected::kMainClass;
 
 std::string WithLineEnd(std::string theText, const std::string& theLineEnd) {
   if (theLineEnd == "\n") return theText;
@@ -39,26 +39,19 @@ std::vector<ConsoleRunCase> ConsoleRunCases() {
       {"ReturnsAtOnce", "returns-at-once", 0, "", JavaSaw::kMainReturned, {}},
       {"NoShellClass", "no-shell-class", 1, "\n" + expected::kNoMainClassLine,
        JavaSaw::kNoShellClass,
-       {"Failed to start Java service. Can't find class " + kMainClass +
-        ": java.lang.NoClassDefFoundError: " + kMainClass +
-        ", caused by java.lang.ClassNotFoundException: com.talvik.service.ServiceShell"}},
+       {expected::NoMainClassLogLine(
+           ", caused by java.lang.ClassNotFoundException: com.talvik.service.ServiceShell")}},
       // Said as what it is, on a line of its own before the JVM's report of
       // the exception.
       {"StaticInitializerFails", "static-initializer-fails", 1,
        "\nJvmServices::invokeMain: Can't initialize class " + kMainClass +
            "\nException in thread \"Thread-0\" java.lang.ExceptionInInitializerError\n",
-       JavaSaw::kStaticInitializerThrew,
-       {"Failed to start Java service. Can't initialize class " + kMainClass +
-        ": java.lang.ExceptionInInitializerError, caused by java.lang.IllegalStateException: "
-        "thrown by the scenario's static initializer"}},
+       JavaSaw::kStaticInitializerThrew, {expected::kStaticInitializerFailedLogLine}},
       // The main(String, String) it has is not the one.
       {"NoMainMethod", "no-main-method", 1, "", JavaSaw::kNoMainMethod,
-       {"Failed to start Java service. Class " + kMainClass +
-        " has no static main(String[]) method."}},
+       {expected::kNoMainMethodLogLine}},
       {"ThrowsFromMain", "throws-from-main", 1, "", JavaSaw::kMainThrew,
-       {"Failed to run Java service. main() of class " + kMainClass +
-        " ended with an uncaught exception: java.lang.IllegalStateException: thrown by the "
-        "scenario's main"}},
+       {expected::kMainThrewLogLine}},
   };
 }
 

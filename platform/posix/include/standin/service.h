@@ -12,6 +12,8 @@
 #define SERVICE_RUNNING 0x00000004
 
 #define SERVICE_ACCEPT_STOP 0x00000001
+#define SERVICE_ACCEPT_SHUTDOWN 0x00000004
+#define SERVICE_ACCEPT_PRESHUTDOWN 0x00000100
 
 #define SERVICE_AUTO_START 0x00000002
 #define SERVICE_DEMAND_START 0x00000003
@@ -22,6 +24,7 @@
 #define SERVICE_CONTROL_CONTINUE 0x00000003
 #define SERVICE_CONTROL_INTERROGATE 0x00000004
 #define SERVICE_CONTROL_SHUTDOWN 0x00000005
+#define SERVICE_CONTROL_PRESHUTDOWN 0x0000000F
 
 #define SC_MANAGER_ALL_ACCESS 0x000F003F
 #define SERVICE_ALL_ACCESS 0x000F01FF
@@ -44,6 +47,8 @@ typedef struct SC_HANDLE__* SC_HANDLE;
 
 typedef void(WINAPI* LPSERVICE_MAIN_FUNCTIONA)(DWORD dwNumServicesArgs, LPSTR* lpServiceArgVectors);
 typedef void(WINAPI* LPHANDLER_FUNCTION)(DWORD dwControl);
+typedef DWORD(WINAPI* LPHANDLER_FUNCTION_EX)(DWORD dwControl, DWORD dwEventType, LPVOID lpEventData,
+                                             LPVOID lpContext);
 
 struct SERVICE_TABLE_ENTRYA {
   LPSTR lpServiceName;
@@ -74,6 +79,9 @@ BOOL WINAPI CloseServiceHandle(SC_HANDLE hSCObject);
 BOOL WINAPI StartServiceCtrlDispatcherA(const SERVICE_TABLE_ENTRYA* lpServiceStartTable);
 SERVICE_STATUS_HANDLE WINAPI RegisterServiceCtrlHandlerA(LPCSTR lpServiceName,
                                                          LPHANDLER_FUNCTION lpHandlerProc);
+SERVICE_STATUS_HANDLE WINAPI RegisterServiceCtrlHandlerExA(LPCSTR lpServiceName,
+                                                           LPHANDLER_FUNCTION_EX lpHandlerProc,
+                                                           LPVOID lpContext);
 }
 
 #endif

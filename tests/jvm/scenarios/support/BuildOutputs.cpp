@@ -19,6 +19,8 @@ std::filesystem::path JarFile(Jar theJar) {
     case Jar::kIgnoresCleanup: return SCENARIO_JAR_IGNORES_CLEANUP;
     case Jar::kHangsInCleanup: return SCENARIO_JAR_HANGS_IN_CLEANUP;
     case Jar::kProcInfoWithNul: return SCENARIO_JAR_PROC_INFO_WITH_NUL;
+    case Jar::kProcInfoLines: return SCENARIO_JAR_PROC_INFO_LINES;
+    case Jar::kProcInfoWaitsForCleanup: return SCENARIO_JAR_PROC_INFO_WAITS_FOR_CLEANUP;
     case Jar::kDemo: return SCENARIO_JAR_DEMO;
   }
   return {};

@@ -30,6 +30,10 @@ enum class Jar {
   kHangsInCleanup,          // cleanup() never returns, main waits for it
   // As kWaitsForCleanup, but proc_info()'s text holds a U+0000.
   kProcInfoWithNul,
+  // As kWaitsForCleanup, but proc_info()'s text has several lines.
+  kProcInfoLines,
+  // As kWaitsForCleanup, but proc_info() returns once cleanup() has been called.
+  kProcInfoWaitsForCleanup,
 };
 
 std::filesystem::path JarFile(Jar theJar);

@@ -1,0 +1,197 @@
+// The service-run suite on the host: launchsvc started by the stand-in's
+// scripted control manager (STANDIN_SCM_SCRIPT) with the real JVM and the
+// scenario jars; the manager's record gives every status report and
+// control, the scenario record what the Java side did.
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+#include "ServiceRun.h"
+#include "ServiceRunSuite.h"
+
+namespace servicetest {
+namespace {
+
+using scenarios::FakeJvm;
+using scenarios::Jar;
+using scenarios::PrivateRuntime;
+using suites::JavaSaw;
+using suites::SendWhen;
+using suites::ServiceJvm;
+
+Jar JarOf(const std::string& theScenario) {
+  static const std::map<std::string, Jar> kJars = {
+      {"waits-for-cleanup", Jar::kWaitsForCleanup},
+      {"returns-at-once", Jar::kReturnsAtOnce},
+      {"no-shell-class", Jar::kNoShellClass},
+      {"static-initializer-fails", Jar::kStaticInitializerFails},
+      {"no-main-method", Jar::kNoMainMethod},
+      {"throws-from-main", Jar::kThrowsFromMain},
+      {"hangs-in-cleanup", Jar::kHangsInCleanup},
+      {"ignores-cleanup", Jar::kIgnoresCleanup},
+      {"no-cleanup-method", Jar::kNoCleanupMethod},
+      {"proc-info-null", Jar::kProcInfoNull},
+      {"proc-info-lines", Jar::kProcInfoLines},
+      {"proc-info-with-nul", Jar::kProcInfoWithNul},
+      {"proc-info-waits-for-cleanup", Jar::kProcInfoWaitsForCleanup},
+      {"throws-from-proc-info", Jar::kThrowsFromProcInfo},
+  };
+  auto found = kJars.find(theScenario);
+  if (found == kJars.end()) throw std::invalid_argument("no jar for scenario " + theScenario);
+  return found->second;
+}
+
+PrivateRuntime RuntimeOf(ServiceJvm theJvm) {
+  switch (theJvm) {
+    case ServiceJvm::kScenario: break;
+    case ServiceJvm::kNone: return PrivateRuntime::None();
+    case ServiceJvm::kWithoutCreate: return PrivateRuntime::Fake(FakeJvm::kWithoutCreate);
+    case ServiceJvm::kCreateFails: return PrivateRuntime::Fake(FakeJvm::kFailingCreate);
+  }
+  return PrivateRuntime::Jdk();
+}
+
+// A scripted control: sent once the service has reported the state and
+// the scenario class has recorded the line.
+std::string ScriptedControl(const suites::ServiceControl& theControl) {
+  switch (theControl.when) {
+    case SendWhen::kMainWaiting: return ControlOnceWaiting(theControl.code);
+    case SendWhen::kFirstCleanup:
+      return ControlOnceRecorded(theControl.code, "stop-pending", "cleanup 1");
+    case SendWhen::kProcInfoCalled:
+      return ControlOnceRecorded(theControl.code, "running", "proc_info 1");
+    case SendWhen::kProcInfoAsked:
+      return ControlOnceRecorded(theControl.code, "running", "proc_info-waiting");
+  }
+  return {};
+}
+
+suites::ServiceStatus StatusOf(const Report& theReport) {
+  return suites::ServiceStatus{
+      theReport.state,      theReport.accepted, theReport.exitCode, theReport.specificExitCode,
+      theReport.checkPoint, theReport.waitHint, theReport.ok};
+}
+
+class HostServiceRig : public suites::ServiceRig {
+ public:
+  suites::Rigs Which() const override { return suites::kHost; }
+
+  suites::ServiceEnd Run(const suites::ServiceStart& theStart,
+                         const std::vector<suites::ServiceControl>& theControls) override {
+    itsInstallation =
+        std::make_unique<Installation>(JarOf(theStart.scenario), RuntimeOf(theStart.jvm));
+    std::string script;
+    if (!theStart.argumentZero.empty()) script += "service=" + theStart.argumentZero + ";";
+    for (const std::string& parameter : theStart.parameters) script += "arg=" + parameter + ";";
+    // Each of the service thread's timed waits for the application lasts a
+    // millisecond instead of a second: the deadline, 90 such steps, passes
+    // within a fraction of a second.
+    if (theStart.shortWaits) script += "short-sleeps;";
+    for (const suites::ServiceControl& control : theControls) script += ScriptedControl(control);
+    Environment environment;
+    if (theStart.cleanups != 1) {
+      environment.emplace_back("LAUNCHSVC_SCENARIO_CLEANUPS", std::to_string(theStart.cleanups));
+    }
+    itsRun =
+        std::make_unique<ServiceRun>(*itsInstallation, script, environment, theStart.byManager);
+
+    suites::ServiceEnd end;
+    std::optional<testsupport::ProcessResult> result = itsRun->WaitForEnd();
+    if (!result) return end;
+    end.ended = true;
+    end.signal = result->signal;
+    end.processExitCode = result->exitCode;
+    std::vector<std::string> errorLines;
+    std::size_t start = 0;
+    for (std::size_t at; (at = result->standardError.find('\n', start)) != std::string::npos;
+         start = at + 1) {
+      errorLines.push_back(result->standardError.substr(start, at - start));
+    }
+    if (start < result->standardError.size())
+      errorLines.push_back(result->standardError.substr(start));
+    end.standardErrorLines = errorLines;
+    ManagerRecord manager = itsRun->Manager();
+    std::vector<suites::ServiceStatus> reports;
+    for (const Report& report : manager.Reports()) reports.push_back(StatusOf(report));
+    if (!reports.empty()) end.last = reports.back();
+    for (const suites::ServiceStatus& report : reports) {
+      if (report.state == kRunning) {
+        end.running = report;
+        break;
+      }
+    }
+    end.reports = reports;
+    end.delivered = manager.Controls();
+    end.reportsAndThreadStarts = manager.ReportsAndThreadStarts();
+    end.dispatchEnd = manager.DispatchEnd();
+    return end;
+  }
+
+  std::vector<testsupport::LogLine> Log() const override { return itsRun->Log(); }
+
+  unsigned Cleanups() const override {
+    return static_cast<unsigned>(itsRun->Scenario().Values("cleanup").size());
+  }
+  unsigned ProcInfoCalls() const override {
+    return static_cast<unsigned>(itsRun->Scenario().Values("proc_info").size());
+  }
+
+  bool Saw(JavaSaw theEvent) const override {
+    scenarios::ScenarioRecord record = itsRun->Scenario();
+    switch (theEvent) {
+      case JavaSaw::kNoJvm: return record.Lines().empty();
+      case JavaSaw::kMainReturned: return record.Has("main-returning");
+      // The fixtures' main and cleanup() wait without a limit.
+      case JavaSaw::kMainGaveUp: return false;
+      case JavaSaw::kCleanupHanging: return record.Has("cleanup-hanging");
+      case JavaSaw::kCleanupGaveUp: return false;
+    }
+    return false;
+  }
+
+  std::string ClassNotFoundCause() const override {
+    return ", caused by java.lang.ClassNotFoundException: com.talvik.service.ServiceShell";
+  }
+
+  // The stand-in's texts.
+  std::string SystemText(unsigned theCode) const override {
+    if (theCode == 1063) {
+      return "The service process could not connect to the service controller. (1063)";
+    }
+    return "(" + std::to_string(theCode) + ")";
+  }
+
+  // The JNI checks of every run (ConsoleRun) fail the test by themselves;
+  // here the threads the run attached must have left the JVM.
+  std::string JniMisuse() const override {
+    scenarios::ScenarioRecord record = itsRun->Scenario();
+    if (record.Values("threads-waiting").empty() || !record.Has("main-returning")) return "";
+    ::testing::AssertionResult left = scenarios::NoThreadLeftInJvm(record);
+    return left ? "" : left.message();
+  }
+
+  std::string JvmLibrary() const override { return itsInstallation->JvmLibrary().string(); }
+
+  std::string Transcript() const override { return itsRun->Transcript(); }
+
+ private:
+  std::unique_ptr<Installation> itsInstallation;
+  std::unique_ptr<ServiceRun> itsRun;
+};
+
+std::unique_ptr<suites::ServiceRig> MakeHostServiceRig() {
+  return std::make_unique<HostServiceRig>();
+}
+
+}  // namespace
+}  // namespace servicetest
+
+namespace suites {
+
+INSTANTIATE_TEST_SUITE_P(
+    Host, ServiceRunSuite,
+    testing::Combine(testing::Values(ServiceRigMaker(servicetest::MakeHostServiceRig)),
+                     testing::ValuesIn(ServiceRunCases())),
+    ServiceRunCaseName);
+
+}  // namespace suites

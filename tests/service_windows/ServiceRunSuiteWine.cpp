@@ -1,0 +1,270 @@
+// The service-run suite under Wine: launchsvc.exe installed with -i and
+// started by Wine's control manager, the JVM double as its private
+// runtime's jvm.dll; the manager's status read with QueryServiceStatus,
+// what the Java side saw from the double's record.
+#include <chrono>
+#include <fstream>
+#include <memory>
+
+#include "ServiceRunSuite.h"
+#include "ServiceTest.h"
+
+namespace servicewin {
+namespace {
+
+using suites::JavaSaw;
+using suites::SendWhen;
+using windowstest::CountLines;
+using windowstest::LinesStartingWith;
+using Clock = std::chrono::steady_clock;
+
+// The status as the manager reports it.
+suites::ServiceStatus StatusOf(const SERVICE_STATUS& theStatus) {
+  return suites::ServiceStatus{theStatus.dwCurrentState,
+                               theStatus.dwControlsAccepted,
+                               theStatus.dwWin32ExitCode,
+                               theStatus.dwServiceSpecificExitCode,
+                               theStatus.dwCheckPoint,
+                               theStatus.dwWaitHint,
+                               true};
+}
+
+// The double's scenario that plays the fixture's part.
+std::string DoubleScenario(const suites::ServiceStart& theStart) {
+  if (theStart.jvm == suites::ServiceJvm::kCreateFails) return "create-fails";
+  if (theStart.scenario == "returns-at-once") return "return-at-once";
+  if (theStart.scenario == "waits-for-cleanup" && theStart.cleanups == 2) {
+    return "wait-for-two-cleanups";
+  }
+  // Its proc_info() returns null unless told a text.
+  if (theStart.scenario == "proc-info-null") return "waits-for-cleanup";
+  return theStart.scenario;
+}
+
+// How long the double's main (or a hanging cleanup()) waits at most.
+unsigned DoubleWait(const suites::ServiceStart& theStart) {
+  if (theStart.scenario == "hangs-in-cleanup") return 300000;  // far past the stop deadline
+  if (theStart.cleanups == 2) return 8000;                     // the second cleanup never comes
+  return 20000;
+}
+
+ServiceJvm JvmOf(suites::ServiceJvm theJvm) {
+  switch (theJvm) {
+    case suites::ServiceJvm::kNone: return ServiceJvm::kNone;
+    case suites::ServiceJvm::kWithoutCreate: return ServiceJvm::kWithoutCreate;
+    case suites::ServiceJvm::kScenario:
+    case suites::ServiceJvm::kCreateFails: break;
+  }
+  return ServiceJvm::kDouble;
+}
+
+// A process handle, closed with the object.
+class ProcessHandle {
+ public:
+  explicit ProcessHandle(HANDLE theHandle = nullptr) : itsHandle(theHandle) {}
+  ~ProcessHandle() {
+    if (itsHandle != nullptr) CloseHandle(itsHandle);
+  }
+  ProcessHandle(const ProcessHandle&) = delete;
+  ProcessHandle& operator=(const ProcessHandle&) = delete;
+  HANDLE Get() const { return itsHandle; }
+
+ private:
+  HANDLE itsHandle;
+};
+
+// The process of the service, opened to wait for its end; none when the
+// manager names no process (it has ended).
+HANDLE OpenServiceProcess() {
+  ServiceHandle service = OpenTheService();
+  SERVICE_STATUS_PROCESS status{};
+  DWORD needed = 0;
+  if (!service ||
+      !QueryServiceStatusEx(service.Get(), SC_STATUS_PROCESS_INFO, reinterpret_cast<BYTE*>(&status),
+                            sizeof status, &needed) ||
+      status.dwProcessId == 0) {
+    return nullptr;
+  }
+  return OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, status.dwProcessId);
+}
+
+class WineServiceRig : public suites::ServiceRig {
+ public:
+  WineServiceRig() { RemoveTheService(); }
+  ~WineServiceRig() override { RemoveTheService(); }
+
+  suites::Rigs Which() const override { return suites::kWine; }
+
+  suites::ServiceEnd Run(const suites::ServiceStart& theStart,
+                         const std::vector<suites::ServiceControl>& theControls) override {
+    itsStart = theStart;
+    itsInstallation = std::make_unique<ServiceInstallation>(
+        DoubleScenario(theStart), DoubleWait(theStart), JvmOf(theStart.jvm));
+    if (theStart.scenario == "waits-for-cleanup") {
+      // The fixture's status text for its first call.
+      std::ofstream(
+          itsInstallation->Root() / "privatejre" / "bin" / "server" / "jvm_double.scenario",
+          std::ios::binary | std::ios::app)
+          << "JVM_DOUBLE_PROC_INFO=scenario status: 0 cleanups, 1 status calls\n";
+    }
+    suites::ServiceEnd end;
+    if (!theStart.byManager) {
+      itsLog.emplace();
+      testsupport::ProcessResult run = itsInstallation->Run({});
+      end.ended = true;
+      end.signal = run.signal;
+      end.processExitCode = run.exitCode;
+      return end;
+    }
+    testsupport::ProcessResult installed = itsInstallation->Run({"-i"});
+    if (installed.exitCode != 0) {
+      ADD_FAILURE() << "-i failed with " << installed.exitCode;
+      return end;
+    }
+    // The run's lines only, not the installation's.
+    itsLog.emplace();
+    DWORD started = StartTheService(theStart.parameters);
+    if (started != ERROR_SUCCESS) {
+      ADD_FAILURE() << "StartServiceA failed with " << started;
+      return end;
+    }
+    ProcessHandle process(OpenServiceProcess());
+
+    std::vector<unsigned> answers;
+    Clock::time_point firstSent{};
+    for (const suites::ServiceControl& control : theControls) {
+      if (!WaitUntil(control.when)) {
+        ADD_FAILURE() << "the moment of control " << control.code << " did not come";
+        return end;
+      }
+      if (answers.empty()) {
+        if (std::optional<SERVICE_STATUS> running = QueryTheService()) {
+          end.running = StatusOf(*running);
+        }
+      }
+      SERVICE_STATUS status{};
+      answers.push_back(ControlTheService(control.code, status));
+      if (answers.size() == 1) {
+        firstSent = Clock::now();
+        if (std::optional<SERVICE_STATUS> after = QueryTheService()) {
+          end.afterFirstControl = StatusOf(*after);
+        }
+      }
+    }
+    end.answers = answers;
+
+    std::chrono::milliseconds limit = std::chrono::seconds(20);
+    if (theStart.shortWaits) limit = std::chrono::seconds(150);  // the stop deadline in real time
+    if (theStart.cleanups == 2) limit = std::chrono::milliseconds(DoubleWait(theStart) + 20000);
+    std::optional<SERVICE_STATUS> stopped = WaitForState(SERVICE_STOPPED, limit);
+    if (!stopped) return end;
+    if (!answers.empty()) {
+      end.controlToStopped =
+          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - firstSent);
+    }
+    end.last = StatusOf(*stopped);
+    // The service thread's closing lines come after SERVICE_STOPPED; the
+    // process ends after them.
+    if (process.Get() != nullptr) {
+      if (WaitForSingleObject(process.Get(), 20000) != WAIT_OBJECT_0) return end;
+      DWORD exitCode = 0;
+      if (GetExitCodeProcess(process.Get(), &exitCode)) {
+        end.processExitCode = static_cast<int>(exitCode);
+      }
+    }
+    end.ended = true;
+    return end;
+  }
+
+  std::vector<testsupport::LogLine> Log() const override { return itsLog->Lines(); }
+
+  unsigned Cleanups() const override {
+    return static_cast<unsigned>(CountLines(Record(), "cleanup"));
+  }
+  unsigned ProcInfoCalls() const override {
+    return static_cast<unsigned>(LinesStartingWith(Record(), "proc_info returns").size());
+  }
+
+  bool Saw(JavaSaw theEvent) const override {
+    windowstest::RecordLines record = Record();
+    switch (theEvent) {
+      case JavaSaw::kNoJvm:
+        if (itsStart.jvm == suites::ServiceJvm::kCreateFails) {
+          return CountLines(record, "JNI_CreateJavaVM -> JNI_ERR (scenario create-fails)") == 1 &&
+                 LinesStartingWith(record, "main").empty();
+        }
+        return record.empty();
+      case JavaSaw::kMainReturned:
+        return LinesStartingWith(record, "main ") ==
+               windowstest::RecordLines{"main args=1 arg0=" + itsInstallation->PropertiesPath(),
+                                        "main returns"};
+      case JavaSaw::kMainGaveUp:
+        return LinesStartingWith(record, "main gave up waiting").size() == 1;
+      case JavaSaw::kCleanupHanging: return !LinesStartingWith(record, "cleanup hangs").empty();
+      case JavaSaw::kCleanupGaveUp: return !LinesStartingWith(record, "cleanup gave up").empty();
+    }
+    return false;
+  }
+
+  // The double's NoClassDefFoundError has no cause.
+  std::string ClassNotFoundCause() const override { return ""; }
+
+  std::string SystemText(unsigned theCode) const override {
+    return servicewin::SystemText(theCode);
+  }
+
+  // What the double noticed.
+  std::string JniMisuse() const override {
+    windowstest::RecordLines record = Record();
+    std::string misuse;
+    for (const char* prefix : {"warning", "fault"}) {
+      for (const std::string& line : LinesStartingWith(record, prefix)) misuse += line + "\n";
+    }
+    return misuse;
+  }
+
+  std::string JvmLibrary() const override { return itsInstallation->JvmLibrary(); }
+
+  std::string Transcript() const override {
+    return "log:\n" + (itsLog ? itsLog->Show() : std::string()) + "record:\n" +
+           windowstest::Show(Record());
+  }
+
+ private:
+  windowstest::RecordLines Record() const { return itsInstallation->DoubleRecord(); }
+
+  bool WaitUntil(SendWhen theMoment) const {
+    switch (theMoment) {
+      case SendWhen::kMainWaiting:
+        return WaitForState(SERVICE_RUNNING).has_value() &&
+               WaitForRecordLine(*itsInstallation, "main args=");
+      case SendWhen::kFirstCleanup: return WaitForRecordLine(*itsInstallation, "cleanup");
+      case SendWhen::kProcInfoCalled:
+        return WaitForRecordLine(*itsInstallation, "proc_info returns");
+      // The double's proc_info() never waits.
+      case SendWhen::kProcInfoAsked: break;
+    }
+    return false;
+  }
+
+  suites::ServiceStart itsStart;
+  std::unique_ptr<ServiceInstallation> itsInstallation;
+  std::optional<LogTail> itsLog;
+};
+
+std::unique_ptr<suites::ServiceRig> MakeWineServiceRig() {
+  return std::make_unique<WineServiceRig>();
+}
+
+}  // namespace
+}  // namespace servicewin
+
+namespace suites {
+
+INSTANTIATE_TEST_SUITE_P(
+    Wine, ServiceRunSuite,
+    testing::Combine(testing::Values(ServiceRigMaker(servicewin::MakeWineServiceRig)),
+                     testing::ValuesIn(ServiceRunCases())),
+    ServiceRunCaseName);
+
+}  // namespace suites
