@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "service_manager.h"
+#include "service_manager_support.h"
 #include "standin_testing.h"
 
 namespace {
