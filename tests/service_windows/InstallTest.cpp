@@ -9,7 +9,7 @@ namespace {
 using Texts = std::vector<std::string>;
 
 TEST_F(ServiceTest, InstallCreatesAndASecondInstallUpdates) {
-  ServiceInstallation installation("return-at-once");
+  ServiceInstallation installation("returns-at-once");
   testsupport::ProcessResult created =
       installation.Run({"-i", "-t", "automatic", "-a", "svcuser", "-p", "S3cret"});
   EXPECT_EQ(created.exitCode, 0) << log->Show();
@@ -55,7 +55,7 @@ class RegistrationTest : public ServiceTest,
 // Wine takes any account name as it is given: it checks neither the
 // account nor its password when a service is registered.
 TEST_P(RegistrationTest, HoldsTheStartTypeAndAccountOfTheOptions) {
-  ServiceInstallation installation("return-at-once");
+  ServiceInstallation installation("returns-at-once");
   ASSERT_NO_FATAL_FAILURE(Install(installation, GetParam().options));
   std::optional<Registration> registration = ReadRegistration();
   ASSERT_TRUE(registration.has_value());
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(ServiceTest, RemoveOfAServiceNotInstalledExitsWithOne) {
-  ServiceInstallation installation("return-at-once");
+  ServiceInstallation installation("returns-at-once");
   testsupport::ProcessResult removed = installation.Run({"-r"});
   EXPECT_EQ(removed.exitCode, 1);
   EXPECT_EQ(log->At("ERROR"), (Texts{"Failed to open service. OpenService() failed: " +
@@ -93,7 +93,7 @@ TEST_F(ServiceTest, RemoveOfAServiceNotInstalledExitsWithOne) {
 }
 
 TEST_F(ServiceTest, StartFromAConsoleCannotReachTheManager) {
-  ServiceInstallation installation("return-at-once");
+  ServiceInstallation installation("returns-at-once");
   testsupport::ProcessResult run = installation.Run({});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(log->At("INFO"), (Texts{StartingLine()})) << log->Show();

@@ -164,7 +164,7 @@ void PrintTo(const NoJvmCase& theCase, std::ostream* os) { *os << theCase.what; 
 class NoJvmServiceTest : public ServiceTest, public testing::WithParamInterface<NoJvmCase> {};
 
 TEST_P(NoJvmServiceTest, StopsWithTheServiceSpecificCode) {
-  ServiceInstallation installation("return-at-once", 20000, GetParam().jvm);
+  ServiceInstallation installation("returns-at-once", 20000, GetParam().jvm);
   ASSERT_NO_FATAL_FAILURE(Install(installation));
   ASSERT_EQ(StartTheService(), static_cast<DWORD>(ERROR_SUCCESS));
   std::optional<SERVICE_STATUS> stopped = WaitForState(SERVICE_STOPPED);

@@ -15,19 +15,13 @@ using windowstest::LinesStartingWith;
 
 const std::string kShell = "com/talvik/service/ServiceShell";
 
-// The double plays the Java fixtures' scenarios under their names, but for
-// returns-at-once, which it still knows as return-at-once.
-std::string DoubleScenario(const std::string& theScenario) {
-  return theScenario == "returns-at-once" ? "return-at-once" : theScenario;
-}
-
 class WineConsoleRig : public suites::ConsoleRig {
  public:
   std::string LineEnd() const override { return testsupport::NativeLineEnd(); }
 
   suites::ConsoleEnd Run(const std::string& theScenario) override {
     itsInstallation = std::make_unique<Installation>(JvmLibrary::kPlain, "launchsvc-console");
-    itsRun = RunConsole(*itsInstallation, DoubleScenario(theScenario));
+    itsRun = RunConsole(*itsInstallation, theScenario);
     suites::ConsoleEnd end;
     end.ended = true;  // RunConsole fails the test on a run past its timeout
     end.signal = itsRun.process.signal;

@@ -45,7 +45,7 @@ class CompletedRunTest : public testing::TestWithParam<CompletedCase> {};
 
 TEST_P(CompletedRunTest, RunsMainWithTheDefaultPropertiesAndEndsWithZero) {
   Installation installation(GetParam().library, GetParam().stem);
-  ConsoleRun run = RunConsole(installation, "return-at-once");
+  ConsoleRun run = RunConsole(installation, "returns-at-once");
 
   EXPECT_EQ(run.process.standardOutput, Banner() + ClosingLine());
   EXPECT_EQ(run.process.standardError, "");
@@ -101,7 +101,7 @@ TEST_P(PropertiesArgumentTest, ReachesMainAsCharactersOfTheAnsiCodePage) {
   Installation installation(JvmLibrary::kPlain, "launchsvc-console");
   std::string path =
       windowstest::AnsiPath(installation.Root() / "config") + "\\" + GetParam().fileName;
-  ConsoleRun run = RunConsole(installation, "return-at-once", {path});
+  ConsoleRun run = RunConsole(installation, "returns-at-once", {path});
 
   EXPECT_EQ(run.process.standardOutput, Banner() + ClosingLine());
   EXPECT_EQ(run.process.exitCode, 0);
@@ -151,14 +151,14 @@ TEST_P(NoJvmTest, SaysSoBetweenBannerAndClosingLineAndEndsWithOne) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, NoJvmTest,
     testing::Values(
-        NoJvmCase{"no jvm.dll", JvmLibrary::kNone, "return-at-once", false},
-        NoJvmCase{"runtime DLL missing", JvmLibrary::kWithRuntimeMissing, "return-at-once", false},
-        NoJvmCase{"no JNI_CreateJavaVM", JvmLibrary::kWithoutCreate, "return-at-once", false},
+        NoJvmCase{"no jvm.dll", JvmLibrary::kNone, "returns-at-once", false},
+        NoJvmCase{"runtime DLL missing", JvmLibrary::kWithRuntimeMissing, "returns-at-once", false},
+        NoJvmCase{"no JNI_CreateJavaVM", JvmLibrary::kWithoutCreate, "returns-at-once", false},
         // A jvm.dll where a search by name would find it, none in
         // privatejre: the double is never loaded, so it records nothing.
         NoJvmCase{"jvm.dll beside launchsvc.exe only", JvmLibrary::kOnlyInProgramFolder,
-                  "return-at-once", false},
-        NoJvmCase{"jvm.dll on PATH only", JvmLibrary::kOnlyOnPath, "return-at-once", false},
+                  "returns-at-once", false},
+        NoJvmCase{"jvm.dll on PATH only", JvmLibrary::kOnlyOnPath, "returns-at-once", false},
         NoJvmCase{"create fails", JvmLibrary::kPlain, "create-fails", true}));
 
 // The application cannot run or fails: standard error says what failed

@@ -54,7 +54,7 @@ TEST(LogBlockedRunTest, RunsMainAndClosesAsUsual) {
   Installation installation(JvmLibrary::kPlain, "launchsvc-console");
   testsupport::ChildProfile profile;
   LogFolderAsFile block(profile.LocalAppDataLow());
-  ConsoleRun run = RunConsole(installation, "return-at-once");
+  ConsoleRun run = RunConsole(installation, "returns-at-once");
 
   EXPECT_EQ(run.process.standardOutput, Banner() + ClosingLine());
   EXPECT_EQ(run.process.standardError, "");
