@@ -97,8 +97,8 @@ std::unique_ptr<suites::ConsoleRig> MakeHostConsoleRig() {
 namespace suites {
 
 INSTANTIATE_TEST_SUITE_P(Host, ConsoleRunSuite,
-                         testing::Combine(testing::Values(ConsoleRigMaker(
-                                              scenarios::MakeHostConsoleRig)),
+                         testing::Combine(testing::Values(ConsoleRigMaker{
+                                              "Host", scenarios::MakeHostConsoleRig}),
                                           testing::ValuesIn(ConsoleRunCases())),
                          ConsoleRunCaseName);
 

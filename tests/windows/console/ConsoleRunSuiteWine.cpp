@@ -101,8 +101,8 @@ std::unique_ptr<suites::ConsoleRig> MakeWineConsoleRig() {
 namespace suites {
 
 INSTANTIATE_TEST_SUITE_P(Wine, ConsoleRunSuite,
-                         testing::Combine(testing::Values(ConsoleRigMaker(
-                                              consoletest::MakeWineConsoleRig)),
+                         testing::Combine(testing::Values(ConsoleRigMaker{
+                                              "Wine", consoletest::MakeWineConsoleRig}),
                                           testing::ValuesIn(ConsoleRunCases())),
                          ConsoleRunCaseName);
 
