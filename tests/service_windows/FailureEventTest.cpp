@@ -56,7 +56,7 @@ TEST_P(FailureEventTest, ReportsOneErrorEntryWithItsMessageAndTheLoggedCause) {
 
 INSTANTIATE_TEST_SUITE_P(
     Causes, FailureEventTest,
-    testing::Values(EventCase{"no_jvm_dll", "return-at-once", ServiceJvm::kNone, 1},
+    testing::Values(EventCase{"no_jvm_dll", "returns-at-once", ServiceJvm::kNone, 1},
                     EventCase{"class_missing", "no-shell-class", ServiceJvm::kDouble, 2},
                     EventCase{"main_missing", "no-main-method", ServiceJvm::kDouble, 3},
                     EventCase{"attach_fails", "attach-fails", ServiceJvm::kDouble, 4},

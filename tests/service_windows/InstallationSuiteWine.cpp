@@ -160,7 +160,7 @@ class WineInstallationRig : public suites::InstallationRig {
   }
 
  private:
-  ServiceInstallation itsInstallation{"return-at-once"};
+  ServiceInstallation itsInstallation{"returns-at-once"};
   std::optional<LogTail> itsLog;
   std::string itsOutput;
 };

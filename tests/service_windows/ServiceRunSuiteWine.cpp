@@ -32,7 +32,6 @@ suites::ServiceStatus StatusOf(const SERVICE_STATUS& theStatus) {
 // The double's scenario that plays the fixture's part.
 std::string DoubleScenario(const suites::ServiceStart& theStart) {
   if (theStart.jvm == suites::ServiceJvm::kCreateFails) return "create-fails";
-  if (theStart.scenario == "returns-at-once") return "return-at-once";
   if (theStart.scenario == "waits-for-cleanup" && theStart.cleanups == 2) {
     return "wait-for-two-cleanups";
   }

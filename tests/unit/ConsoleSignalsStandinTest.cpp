@@ -341,10 +341,15 @@ void SendFlood(pid_t target) {
 
 enum class Sender { kThread, kProcess };
 
-// ThreadSanitizer's runtime takes every signal first and hands it on to the
-// program later, at a point of its own choosing: on two busy cores a flood
-// from another process has been seen to leave one kind, or every kind, with
-// none handed on, never in the plain or ASan builds.
+// ThreadSanitizer's runtime takes every signal first. On a thread that is
+// not in a call it counts as blocking, it keeps one signal of each kind,
+// drops repeats of a kind it keeps, and hands them on only when that thread
+// next leaves an intercepted call. Its read() is not such a call, so
+// signals that land on the dispatcher, waiting in read() for the byte only
+// the handler writes, stay there until another signal's byte arrives. On
+// two busy cores a flood from another process can end with every signal of
+// one kind, or of all kinds, held or dropped there; the plain and ASan
+// builds run the handler at once.
 #if defined(__SANITIZE_THREAD__)
 constexpr bool kFloodKindsMayBeLost = true;
 #else

@@ -1,7 +1,7 @@
 // The handle table, WaitForSingleObject and CloseHandle. Handle values are
 // multiples of four, as the system's are, and never reused, so a closed
-// handle stays invalid. While tests shorten the sleeps, a timed wait lasts
-// at most a millisecond, so code that waits in steps runs its steps at once.
+// handle stays invalid. The test support may shorten a timed wait
+// (support_hooks.h).
 //
 // The table takes no lock: every handle value has a slot of its own, found
 // by arithmetic, in blocks that are allocated as the values reach them and
@@ -14,7 +14,7 @@
 #include "kernel_objects.h"
 
 #include "file_objects.h"
-#include "standin_state.h"
+#include "support_hooks.h"
 
 #include <atomic>
 #include <cstddef>
@@ -167,8 +167,8 @@ extern "C" DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds
     SetLastError(ERROR_INVALID_HANDLE);
     return WAIT_FAILED;
   }
-  if (dwMilliseconds != INFINITE && dwMilliseconds > 1 && standin::SleepsShortened()) {
-    dwMilliseconds = 1;
+  if (dwMilliseconds != INFINITE) {
+    dwMilliseconds = standin::support::TimedWaitCalled(dwMilliseconds);
   }
   return object->Wait(dwMilliseconds);
 }

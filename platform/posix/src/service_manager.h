@@ -1,5 +1,6 @@
 // The stand-in's service control manager, internal to the library: the
-// parts its files share. The test API is service_manager_testing.h.
+// parts its files share. Where it hands over to the test support (its
+// environment, record and scripted answers) is in support_hooks.h.
 #ifndef LAUNCHSVC_STANDIN_SERVICE_MANAGER_H
 #define LAUNCHSVC_STANDIN_SERVICE_MANAGER_H
 
@@ -12,57 +13,10 @@
 #include <optional>
 #include <string>
 
-#include "service_manager_testing.h"
+#include "service_manager_types.h"
+#include "support_hooks.h"
 
 namespace standin::scm {
-
-using standin::testing::FailureAction;
-using standin::testing::RegistryKeyValues;
-using standin::testing::RegistryValue;
-using standin::testing::ServiceManagerCall;
-using standin::testing::ServiceRegistration;
-
-// ---- environment (testing/src/service_manager_script.cpp)
-
-// Reads STANDIN_SCM_SCRIPT, STANDIN_SCM_RECORD and STANDIN_SCM_DATABASE the
-// first time any manager function runs; a script it cannot read ends the
-// process with a message. Every entry point calls it first.
-void ReadEnvironmentOnce();
-
-// ---- record file and call log (testing/src/service_manager_calls.cpp)
-
-// Appends one line to the record file, when there is one.
-void Record(const std::string& line);
-void SetRecordFile(std::optional<std::string> path);
-// A text as the record writes it: bytes outside printable ASCII, blanks,
-// '\\', '<' and '>' as \xNN; a null text as <null>.
-std::string RecordText(const std::optional<std::string>& text);
-std::string HexNumber(DWORD value);
-std::string HandleText(const void* handle);
-
-// Adds the call to the log and writes its record line with the named
-// fields ("machine", "database", "manager", "service", "handle", "name", "display",
-// "access", "type", "start", "error-control", "image", "group", "tag",
-// "dependencies", "account", "password", "control", "level"; "info" writes
-// ServiceManagerCall::info as it is).
-void LogCall(const ServiceManagerCall& call, std::initializer_list<const char*> fields);
-void ClearCalls();
-
-// ---- answers scripted by tests (testing/src/service_manager_answers.cpp)
-
-// Counts one call of the function; the error it must fail with, or 0.
-DWORD ScriptedFailure(const std::string& function);
-using standin::testing::ScriptedStatus;
-// The status ControlService is scripted to report, if any.
-std::optional<ScriptedStatus> ScriptedControlReport();
-// The next scripted query answer: a status, an error, or nothing scripted.
-struct QueryAnswer {
-  bool scripted = false;
-  ScriptedStatus status;
-  DWORD error = ERROR_SUCCESS;
-};
-QueryAnswer NextScriptedQuery();
-void ClearAnswers();
 
 // ---- the service database (service_manager_database.cpp)
 
@@ -112,8 +66,8 @@ DWORD StatusReportError(SERVICE_STATUS_HANDLE handle, DWORD state);
 // And tells after a report it took.
 void StatusReported(SERVICE_STATUS_HANDLE handle, const SERVICE_STATUS& status);
 // The script of the next dispatch, and what the last one did.
-void SetDispatchScript(const standin::testing::DispatchScript& script);
-standin::testing::DispatchOutcome LastDispatchOutcome();
+void SetDispatchScript(const DispatchScript& script);
+DispatchOutcome LastDispatchOutcome();
 void ResetDispatch();
 
 }  // namespace standin::scm

@@ -14,8 +14,8 @@ constexpr DWORD kUserDefinedControlAccess = 0x0100;
 // The access right a control needs; 0 for a control no program may send.
 DWORD AccessFor(DWORD control) {
   switch (control) {
-    case SERVICE_CONTROL_STOP: return standin::testing::kServiceStop;
-    case SERVICE_CONTROL_INTERROGATE: return standin::testing::kServiceInterrogate;
+    case SERVICE_CONTROL_STOP: return kServiceStop;
+    case SERVICE_CONTROL_INTERROGATE: return kServiceInterrogate;
     case SERVICE_CONTROL_PAUSE:
     case SERVICE_CONTROL_CONTINUE: return kPauseContinueAccess;
     default: return control >= 128 && control <= 255 ? kUserDefinedControlAccess : 0;
@@ -119,7 +119,7 @@ extern "C" BOOL WINAPI QueryServiceStatus(SC_HANDLE hService, LPSERVICE_STATUS l
   if (lpServiceStatus == nullptr) return Fail(call, ERROR_INVALID_PARAMETER, fields);
   std::optional<HandleEntry> service = FindHandle(hService, HandleKind::kService);
   if (!service) return Fail(call, ERROR_INVALID_HANDLE, fields);
-  if ((service->access & standin::testing::kServiceQueryStatus) == 0) {
+  if ((service->access & kServiceQueryStatus) == 0) {
     return Fail(call, ERROR_ACCESS_DENIED, fields);
   }
   QueryAnswer answer = NextScriptedQuery();

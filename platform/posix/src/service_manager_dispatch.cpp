@@ -22,11 +22,6 @@
 namespace {
 
 using namespace standin::scm;
-using standin::testing::DeliveredControl;
-using standin::testing::DispatchEnd;
-using standin::testing::DispatchOutcome;
-using standin::testing::DispatchScript;
-using standin::testing::ScriptedControl;
 
 struct Dispatch {
   std::mutex mutex;
@@ -82,8 +77,7 @@ bool FileHasLine(const std::string& file, const std::string& line) {
 // Whether the control may go out now; called with the dispatch locked.
 bool Due(const Dispatch& d, const ScriptedControl& control) {
   if (d.handler == nullptr && d.handlerEx == nullptr) return false;
-  if (control.afterState != standin::testing::kOnceRegistered &&
-      d.reported.count(control.afterState) == 0) {
+  if (control.afterState != kOnceRegistered && d.reported.count(control.afterState) == 0) {
     return false;
   }
   return control.awaitLine.empty() || FileHasLine(d.script.awaitFile, control.awaitLine);
@@ -332,7 +326,7 @@ void StatusReported(SERVICE_STATUS_HANDLE handle, const SERVICE_STATUS& status) 
   d->changed.notify_all();
 }
 
-void SetDispatchScript(const standin::testing::DispatchScript& script) {
+void SetDispatchScript(const DispatchScript& script) {
   Dispatcher& dispatcher = TheDispatcher();
   std::lock_guard<std::mutex> lock(dispatcher.mutex);
   dispatcher.script = script;

@@ -112,7 +112,7 @@ extern "C" SC_HANDLE WINAPI CreateServiceA(SC_HANDLE hSCManager, LPCSTR lpServic
   if (error != ERROR_SUCCESS) return Fail<SC_HANDLE>(call, error, fields, nullptr);
   std::optional<HandleEntry> manager = FindHandle(hSCManager, HandleKind::kManager);
   if (!manager) return Fail<SC_HANDLE>(call, ERROR_INVALID_HANDLE, fields, nullptr);
-  if ((manager->access & standin::testing::kManagerCreateService) == 0) {
+  if ((manager->access & kManagerCreateService) == 0) {
     return Fail<SC_HANDLE>(call, ERROR_ACCESS_DENIED, fields, nullptr);
   }
   error = CheckServiceName(lpServiceName);
@@ -216,7 +216,7 @@ extern "C" BOOL WINAPI ChangeServiceConfigA(SC_HANDLE hService, DWORD dwServiceT
   if (error != ERROR_SUCCESS) return Fail<BOOL>(call, error, fields, FALSE);
   std::optional<HandleEntry> service = FindHandle(hService, HandleKind::kService);
   if (!service) return Fail<BOOL>(call, ERROR_INVALID_HANDLE, fields, FALSE);
-  if ((service->access & standin::testing::kServiceChangeConfig) == 0) {
+  if ((service->access & kServiceChangeConfig) == 0) {
     return Fail<BOOL>(call, ERROR_ACCESS_DENIED, fields, FALSE);
   }
   if (lpBinaryPathName != nullptr && *lpBinaryPathName == '\0') {
@@ -266,7 +266,7 @@ extern "C" BOOL WINAPI DeleteService(SC_HANDLE hService) {
   if (error != ERROR_SUCCESS) return Fail<BOOL>(call, error, fields, FALSE);
   std::optional<HandleEntry> service = FindHandle(hService, HandleKind::kService);
   if (!service) return Fail<BOOL>(call, ERROR_INVALID_HANDLE, fields, FALSE);
-  if ((service->access & standin::testing::kServiceDelete) == 0) {
+  if ((service->access & kServiceDelete) == 0) {
     return Fail<BOOL>(call, ERROR_ACCESS_DENIED, fields, FALSE);
   }
   DWORD outcome = ERROR_SUCCESS;

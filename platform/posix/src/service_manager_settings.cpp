@@ -107,13 +107,13 @@ extern "C" BOOL WINAPI ChangeServiceConfig2A(SC_HANDLE hService, DWORD dwInfoLev
   if (error != ERROR_SUCCESS) return fail(error);
   std::optional<HandleEntry> service = FindHandle(hService, HandleKind::kService);
   if (!service) return fail(ERROR_INVALID_HANDLE);
-  if ((service->access & standin::testing::kServiceChangeConfig) == 0) {
+  if ((service->access & kServiceChangeConfig) == 0) {
     return fail(ERROR_ACCESS_DENIED);
   }
   if (!KnownLevel(dwInfoLevel)) return fail(ERROR_INVALID_LEVEL);
   if (dwInfoLevel == SERVICE_CONFIG_FAILURE_ACTIONS && lpInfo != nullptr &&
       Restarts(*static_cast<SERVICE_FAILURE_ACTIONSA*>(lpInfo)) &&
-      (service->access & standin::testing::kServiceStart) == 0) {
+      (service->access & kServiceStart) == 0) {
     return fail(ERROR_ACCESS_DENIED);
   }
 

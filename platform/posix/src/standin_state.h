@@ -15,10 +15,6 @@ std::string CurrentDllDirectory();
 // become U+FFFD.
 std::u16string WideFromHostText(const std::string& theText);
 
-// Whether tests have shortened Sleep and the timed waits of
-// WaitForSingleObject (SetSleepsShortened).
-bool SleepsShortened();
-
 // The default root of FOLDERID_LocalAppDataLow: $HOME/.local/share/LocalLow,
 // empty without a home.
 std::string DefaultLocalAppDataLowRoot();

@@ -6,17 +6,29 @@
 
 #include <windows.h>
 
+#include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
 #include "event_log_testing.h"
 #include "standin_windows_testing.h"
+#include "send_call.h"
+#include "service_manager_types.h"
 
 namespace standin::support {
 
 // Sleep was called with this time; returns the time the sleep is to last
 // (tests may shorten it).
 DWORD SleepCalled(DWORD milliseconds);
+
+// WaitForSingleObject is to wait this long (not INFINITE); returns the time
+// the wait may last at most (tests may shorten it).
+DWORD TimedWaitCalled(DWORD milliseconds);
+
+// CreateThread started a thread: the stack size it was asked for and the
+// one the thread reserves.
+void ThreadStarted(SIZE_T requestedStack, std::size_t reservedStack);
 
 // GetModuleFileNameA/W for the running executable: a path tests put in
 // place of its own, or an error the call is to fail with.
@@ -45,7 +57,7 @@ DWORD ServiceStatusReported(SERVICE_STATUS_HANDLE handle, const SERVICE_STATUS& 
 void ProcedureChangeComing(HWND window);
 
 // SendMessageTimeoutA, SendMessageA or SendMessageW was called.
-void SendCalled(const testing::SendCall& call);
+void SendCalled(const windows::SendCall& call);
 
 // The event log's functions were called: a source registered (null
 // source on a failure, with its error), an entry reported (or refused with
@@ -56,5 +68,48 @@ void EventReported(const testing::ReportedEvent& event, DWORD error);
 void EventSourceDeregistered(HANDLE source, DWORD error);
 
 }  // namespace standin::support
+
+namespace standin::scm {
+
+// ---- the control manager's environment (testing/src/service_manager_script.cpp)
+
+// Reads STANDIN_SCM_SCRIPT, STANDIN_SCM_RECORD and STANDIN_SCM_DATABASE the
+// first time any manager function runs; a script it cannot read ends the
+// process with a message. Every entry point calls it first.
+void ReadEnvironmentOnce();
+
+// ---- its record file and call log (testing/src/service_manager_calls.cpp)
+
+// Appends one line to the record file, when there is one.
+void Record(const std::string& line);
+// A text as the record writes it: bytes outside printable ASCII, blanks,
+// '\\', '<' and '>' as \xNN; a null text as <null>.
+std::string RecordText(const std::optional<std::string>& text);
+// A number and a handle as the record writes them (0x...).
+std::string HexNumber(DWORD value);
+std::string HandleText(const void* handle);
+
+// Adds the call to the log and writes its record line with the named
+// fields ("machine", "database", "manager", "service", "handle", "name", "display",
+// "access", "type", "start", "error-control", "image", "group", "tag",
+// "dependencies", "account", "password", "control", "level"; "info" writes
+// ServiceManagerCall::info as it is).
+void LogCall(const ServiceManagerCall& call, std::initializer_list<const char*> fields);
+
+// ---- its answers scripted by tests (testing/src/service_manager_answers.cpp)
+
+// Counts one call of the function; the error it must fail with, or 0.
+DWORD ScriptedFailure(const std::string& function);
+// The status ControlService is scripted to report, if any.
+std::optional<ScriptedStatus> ScriptedControlReport();
+// The next scripted query answer: a status, an error, or nothing scripted.
+struct QueryAnswer {
+  bool scripted = false;
+  ScriptedStatus status;
+  DWORD error = ERROR_SUCCESS;
+};
+QueryAnswer NextScriptedQuery();
+
+}  // namespace standin::scm
 
 #endif

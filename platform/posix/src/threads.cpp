@@ -1,16 +1,16 @@
 // CreateThread: the start routine runs on a new POSIX thread, represented
 // by a thread object that is signaled when the routine has returned.
+#include "threads.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <limits>
 #include <mutex>
 #include <optional>
-#include <string>
 
 #include "kernel_objects.h"
-#include "service_manager.h"
-#include "standin_state.h"
+#include "support_hooks.h"
 #include "thread_start.h"
 
 namespace {
@@ -67,7 +67,6 @@ class FinishOnExit {
   DWORD itsExitCode = 0;
 };
 
-std::atomic<std::size_t> lastStackSize{0};
 std::atomic<DWORD> lastThreadId{0};
 
 // Thread ids are multiples of four, as the system's are, and never zero.
@@ -129,20 +128,16 @@ extern "C" HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES lpThreadAttributes, 
     SetLastError(Win32ErrorFromThreadError(error));
     return nullptr;
   }
-  lastStackSize = *stackSize;
   if (lpThreadId != nullptr) *lpThreadId = NewThreadId();
-  // For a whole-process test: where the start falls among the status reports.
-  standin::scm::Record("thread-start stack=" + std::to_string(dwStackSize));
+  standin::support::ThreadStarted(dwStackSize, *stackSize);
   return handle;
 }
 
-namespace standin::testing {
-
-std::size_t LastThreadStackSize() { return lastStackSize; }
+namespace standin {
 
 std::optional<DWORD> ThreadExitCode(HANDLE thread) {
   auto object = std::dynamic_pointer_cast<ThreadObject>(ObjectOf(thread));
   return object != nullptr ? object->ExitCode() : std::nullopt;
 }
 
-}  // namespace standin::testing
+}  // namespace standin

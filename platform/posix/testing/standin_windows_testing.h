@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "send_call.h"
+
 namespace standin::testing {
 
 // A window to create. It is owned by the thread that creates it: messages
@@ -110,18 +112,9 @@ std::vector<RecordedMessage> RecordedMessages(HWND window);
 std::vector<RecordedMessage> AllRecordedMessages();
 void SetRecordingResult(HWND window, LRESULT result);
 
-// Every call of SendMessageTimeoutA, SendMessageA and SendMessageW, in order.
-struct SendCall {
-  HWND window;
-  UINT message;
-  WPARAM wParam;
-  LPARAM lParam;
-  bool timed;  // SendMessageTimeoutA, with the flags and time-out below
-  UINT flags;
-  UINT timeout;
-  bool wantsResult;      // a result pointer was given
-  bool unicode = false;  // SendMessageW
-};
+// Every call of SendMessageTimeoutA, SendMessageA and SendMessageW, in order
+// (send_call.h).
+using windows::SendCall;
 std::vector<SendCall> SendCalls();
 
 // Clears the recordings, the recorded results and the send calls, and puts

@@ -175,20 +175,20 @@ std::unique_ptr<suites::ConsoleRig> MakeHostConsoleRig() {
 namespace suites {
 
 INSTANTIATE_TEST_SUITE_P(Host, ConsoleRunSuite,
-                         testing::Combine(testing::Values(ConsoleRigMaker(
-                                              scenarios::MakeHostConsoleRig)),
+                         testing::Combine(testing::Values(ConsoleRigMaker{
+                                              "Host", scenarios::MakeHostConsoleRig}),
                                           testing::ValuesIn(ConsoleRunCases())),
                          ConsoleRunCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Host, MainArgumentSuite,
-    testing::Combine(testing::Values(ConsoleRigMaker(scenarios::MakeHostConsoleRig)),
+    testing::Combine(testing::Values(ConsoleRigMaker{"Host", scenarios::MakeHostConsoleRig}),
                      testing::ValuesIn(MainArgumentCases(ConsoleRigKind::kHost))),
     MainArgumentCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Host, LogBlockedRunSuite,
-    testing::Combine(testing::Values(ConsoleRigMaker(scenarios::MakeHostConsoleRig)),
+    testing::Combine(testing::Values(ConsoleRigMaker{"Host", scenarios::MakeHostConsoleRig}),
                      testing::ValuesIn(LogBlockedCases(ConsoleRigKind::kHost))),
     LogBlockedCaseName);
 

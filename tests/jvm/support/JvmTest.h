@@ -1,15 +1,13 @@
-// Base of the tests that use the JVM. Each test runs in its own local frame
-// and fails when it leaves a Java exception pending or the JVM printed
-// anything while it ran (-Xcheck:jni warnings among them).
+// Base of the tests that use the JVM. Each test runs in a JvmSession: its
+// own local frame, and it fails when it leaves a Java exception pending or
+// the JVM printed anything while it ran (-Xcheck:jni warnings among them).
 #ifndef TESTS_JVM_SUPPORT_JVMTEST_H
 #define TESTS_JVM_SUPPORT_JVMTEST_H
 
 #include <gtest/gtest.h>
 #include <jni.h>
 
-#include <optional>
-
-#include "LocalFrame.h"
+#include "JvmSession.h"
 
 class JvmTest : public ::testing::Test {
  protected:
@@ -19,7 +17,7 @@ class JvmTest : public ::testing::Test {
   JNIEnv* env = nullptr;
 
  private:
-  std::optional<LocalFrame> itsFrame;
+  JvmSession itsSession;
 };
 
 #endif

@@ -7,8 +7,7 @@
 #include <optional>
 
 #include "CommandSuite.h"
-#include "JvmEnvironment.h"
-#include "JvmOutput.h"
+#include "HostSession.h"
 #include "LocalFrame.h"
 #include "LumbrixCalls.h"
 
@@ -25,14 +24,8 @@ class HostCommandRig : public lumbrixsuite::CommandRig {
   lumbrixsuite::Rig Kind() const override { return lumbrixsuite::Rig::kHost; }
 
   void SetUp() override {
-    itsEnv = JvmEnvironment::Env();
-    ASSERT_NE(itsEnv, nullptr) << "no JVM";
-    jvm_output::Take();
-    itsFrame.emplace(itsEnv, 64);
-    ASSERT_TRUE(itsFrame->pushed());
-    st::ResetWindowRecords();
-    itsLumbrix.emplace(itsEnv);
-    ASSERT_TRUE(itsLumbrix->loaded());
+    ASSERT_NO_FATAL_FAILURE(itsSession.Begin());
+    itsEnv = itsSession.Env();
     itsApplicationThread.emplace();
     st::WindowOptions options;
     options.title = "Aquarius iNtuition Edition";
@@ -45,16 +38,7 @@ class HostCommandRig : public lumbrixsuite::CommandRig {
   void TearDown() override {
     itsApplicationThread.reset();
     itsApplication = nullptr;
-    itsLumbrix.reset();
-    st::ResetWindowRecords();
-    if (itsEnv == nullptr) return;
-    if (itsEnv->ExceptionCheck()) {
-      itsEnv->ExceptionDescribe();
-      ADD_FAILURE() << "a Java exception was left pending";
-    }
-    itsFrame.reset();
-    std::string printed = jvm_output::Take();
-    EXPECT_TRUE(printed.empty()) << "the JVM printed:\n" << printed;
+    itsSession.End();
   }
 
   std::vector<Received> Run(const Command& theCommand, bool theToApplication) override {
@@ -92,7 +76,7 @@ class HostCommandRig : public lumbrixsuite::CommandRig {
   }
 
   void Call(const Command& theCommand, jlong theWindow) {
-    LumbrixCalls& l = *itsLumbrix;
+    LumbrixCalls& l = itsSession.Lumbrix();
     switch (theCommand.method) {
       case Command::kSetContext: {
         jstring text = itsEnv->NewString(reinterpret_cast<const jchar*>(theCommand.text.data()),
@@ -117,9 +101,8 @@ class HostCommandRig : public lumbrixsuite::CommandRig {
     }
   }
 
+  HostSession itsSession;
   JNIEnv* itsEnv = nullptr;
-  std::optional<LocalFrame> itsFrame;
-  std::optional<LumbrixCalls> itsLumbrix;
   std::optional<st::WindowThread> itsApplicationThread;
   HWND itsApplication = nullptr;
 };

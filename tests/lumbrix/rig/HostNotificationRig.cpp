@@ -8,11 +8,9 @@
 
 #include <optional>
 
+#include "HostSession.h"
 #include "JavaFixtures.h"
-#include "JvmEnvironment.h"
-#include "JvmOutput.h"
 #include "LocalFrame.h"
-#include "LumbrixCalls.h"
 #include "NotificationSuite.h"
 
 namespace st = standin::testing;
@@ -32,33 +30,18 @@ class HostNotificationRig : public lumbrixsuite::NotificationRig {
   lumbrixsuite::Rig Kind() const override { return lumbrixsuite::Rig::kHost; }
 
   void SetUp() override {
-    itsEnv = JvmEnvironment::Env();
-    ASSERT_NE(itsEnv, nullptr) << "no JVM";
-    jvm_output::Take();
-    itsFrame.emplace(itsEnv, 64);
-    ASSERT_TRUE(itsFrame->pushed());
-    st::ResetWindowRecords();
     st::ResetJawtCalls();
-    itsLumbrix.emplace(itsEnv);
-    ASSERT_TRUE(itsLumbrix->loaded());
+    ASSERT_NO_FATAL_FAILURE(itsSession.Begin());
+    itsEnv = itsSession.Env();
     itsJava.emplace(itsEnv);
     ASSERT_TRUE(itsJava->loaded());
   }
 
   void TearDown() override {
     itsJava.reset();
-    itsLumbrix.reset();
     if (itsEnv != nullptr) st::ClearComponentWindows(itsEnv);
-    st::ResetWindowRecords();
+    itsSession.End();
     st::ResetJawtCalls();
-    if (itsEnv == nullptr) return;
-    if (itsEnv->ExceptionCheck()) {
-      itsEnv->ExceptionDescribe();
-      ADD_FAILURE() << "a Java exception was left pending";
-    }
-    itsFrame.reset();
-    std::string printed = jvm_output::Take();
-    EXPECT_TRUE(printed.empty()) << "the JVM printed:\n" << printed;
   }
 
   NotificationOutcome Send(const Notification& theNotification) override {
@@ -75,7 +58,7 @@ class HostNotificationRig : public lumbrixsuite::NotificationRig {
     EXPECT_NE(canvas, nullptr);
     st::BindComponentWindow(itsEnv, canvas, window);
     jobject listener = itsJava->NewListener("lumbrix/fixtures/RecordingListener", canvas);
-    itsLumbrix->Listen(listener);
+    itsSession.Lumbrix().Listen(listener);
     st::ResetWindowRecords();
     st::SetRecordingResult(window, kWindowAnswer);
 
@@ -98,9 +81,8 @@ class HostNotificationRig : public lumbrixsuite::NotificationRig {
   }
 
  private:
+  HostSession itsSession;
   JNIEnv* itsEnv = nullptr;
-  std::optional<LocalFrame> itsFrame;
-  std::optional<LumbrixCalls> itsLumbrix;
   std::optional<JavaFixtures> itsJava;
 };
 

@@ -16,7 +16,7 @@ JvmSession& JvmSession::The() {
 JvmSession::JvmSession() : itsRecordPath(itsFolder.Path() / "jvm-record.txt") {
   // The double names its record after this variable when first used.
   SetEnvironmentVariableW(L"JVM_DOUBLE_RECORD", itsRecordPath.c_str());
-  SetEnvironmentVariableW(L"JVM_DOUBLE_SCENARIO", L"return-at-once");
+  SetEnvironmentVariableW(L"JVM_DOUBLE_SCENARIO", L"returns-at-once");
   std::string path = windowstest::PlainDoublePath();
   itsLibrary = LoadLibraryA(path.c_str());
   if (itsLibrary == nullptr) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -95,8 +96,18 @@ class ConsoleRig {
   virtual std::string Transcript() const = 0;
 };
 
-// The suite's parameter: how a rig's binary makes a fresh driver per case.
-using ConsoleRigMaker = std::function<std::unique_ptr<ConsoleRig>()>;
+// The suite's parameter: how a rig's binary makes a fresh driver per case,
+// under the rig's name, which a failing case prints (PrintTo).
+struct ConsoleRigMaker {
+  const char* rig;
+  std::function<std::unique_ptr<ConsoleRig>()> make;
+
+  std::unique_ptr<ConsoleRig> operator()() const { return make(); }
+};
+
+inline void PrintTo(const ConsoleRigMaker& theMaker, std::ostream* theStream) {
+  *theStream << theMaker.rig << " rig";
+}
 
 }  // namespace suites
 

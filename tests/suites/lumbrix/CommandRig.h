@@ -62,6 +62,9 @@ class CommandRig {
   virtual std::vector<Received> Run(const Command& theCommand, bool theToApplication) = 0;
 };
 
+// The suite's parameter as a failing case prints it.
+inline void PrintTo(CommandRig* theRig, std::ostream* theStream) { PrintRig(theRig, theStream); }
+
 }  // namespace lumbrixsuite
 
 #endif

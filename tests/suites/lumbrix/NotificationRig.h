@@ -43,6 +43,11 @@ class NotificationRig {
   virtual NotificationOutcome Send(const Notification& theNotification) = 0;
 };
 
+// The suite's parameter as a failing case prints it.
+inline void PrintTo(NotificationRig* theRig, std::ostream* theStream) {
+  PrintRig(theRig, theStream);
+}
+
 }  // namespace lumbrixsuite
 
 #endif

@@ -73,7 +73,7 @@ TEST_P(AnsiFolderTest, RunsWithTheFoldersCharactersOrFailsBeforeAnyJvm) {
   ASSERT_EQ(GetACP(), c.codePage) << "this case is for the ctest entry of code page " << c.codePage;
   Installation installation(JvmLibrary::kPlain, fs::path(c.folder));
   LogTail log;
-  ConsoleRun run = RunConsole(installation, "return-at-once");
+  ConsoleRun run = RunConsole(installation, "returns-at-once");
 
   EXPECT_EQ(run.process.standardOutput, Banner() + ClosingLine());
   if (c.outcome == Outcome::kRuns) {

@@ -20,12 +20,6 @@ using windowstest::LinesStartingWith;
 
 const std::string kShell = "com/talvik/service/ServiceShell";
 
-// The double plays the Java fixtures' scenarios under their names, but for
-// returns-at-once, which it still knows as return-at-once.
-std::string DoubleScenario(const std::string& theScenario) {
-  return theScenario == "returns-at-once" ? "return-at-once" : theScenario;
-}
-
 namespace fs = std::filesystem;
 
 // The log's folders below the account's LocalAppDataLow, which every run
@@ -82,7 +76,7 @@ class WineConsoleRig : public suites::ConsoleRig {
       suites::LayLogBlock(itsLocalAppDataLow, *theSetup.logBlock);
       itsBlockBefore = suites::DescribeOrbentFolder(itsLocalAppDataLow);
     }
-    itsRun = RunConsole(*itsInstallation, DoubleScenario(theScenario), arguments);
+    itsRun = RunConsole(*itsInstallation, theScenario, arguments);
     suites::ConsoleEnd end;
     end.ended = true;  // RunConsole fails the test on a run past its timeout
     end.signal = itsRun.process.signal;
@@ -205,20 +199,20 @@ std::unique_ptr<suites::ConsoleRig> MakeWineConsoleRig() {
 namespace suites {
 
 INSTANTIATE_TEST_SUITE_P(Wine, ConsoleRunSuite,
-                         testing::Combine(testing::Values(ConsoleRigMaker(
-                                              consoletest::MakeWineConsoleRig)),
+                         testing::Combine(testing::Values(ConsoleRigMaker{
+                                              "Wine", consoletest::MakeWineConsoleRig}),
                                           testing::ValuesIn(ConsoleRunCases())),
                          ConsoleRunCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Wine, MainArgumentSuite,
-    testing::Combine(testing::Values(ConsoleRigMaker(consoletest::MakeWineConsoleRig)),
+    testing::Combine(testing::Values(ConsoleRigMaker{"Wine", consoletest::MakeWineConsoleRig}),
                      testing::ValuesIn(MainArgumentCases(ConsoleRigKind::kWine))),
     MainArgumentCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Wine, LogBlockedRunSuite,
-    testing::Combine(testing::Values(ConsoleRigMaker(consoletest::MakeWineConsoleRig)),
+    testing::Combine(testing::Values(ConsoleRigMaker{"Wine", consoletest::MakeWineConsoleRig}),
                      testing::ValuesIn(LogBlockedCases(ConsoleRigKind::kWine))),
     LogBlockedCaseName);
 

@@ -48,7 +48,7 @@ class CompletedRunTest : public testing::TestWithParam<CompletedCase> {};
 
 TEST_P(CompletedRunTest, RunsMainWithTheDefaultPropertiesAndEndsWithZero) {
   Installation installation(GetParam().library, GetParam().stem);
-  ConsoleRun run = RunConsole(installation, "return-at-once");
+  ConsoleRun run = RunConsole(installation, "returns-at-once");
 
   EXPECT_EQ(run.process.standardOutput, Banner() + ClosingLine());
   EXPECT_EQ(run.process.standardError, "");
@@ -131,17 +131,17 @@ TEST_P(NoJvmTest, SaysSoBetweenBannerAndClosingLineAndEndsWithOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NoJvmTest,
-    testing::Values(NoJvmCase{"no jvm.dll", JvmLibrary::kNone, "return-at-once", false,
+    testing::Values(NoJvmCase{"no jvm.dll", JvmLibrary::kNone, "returns-at-once", false,
                               expected::JvmLibraryMissingLine},
                     // The double importing a DLL that privatejre\bin lacks.
                     NoJvmCase{"runtime DLL missing", JvmLibrary::kWithRuntimeMissing,
-                              "return-at-once", false, expected::JvmLibraryDependencyMissingLine},
-                    NoJvmCase{"no JNI_CreateJavaVM", JvmLibrary::kWithoutCreate, "return-at-once",
+                              "returns-at-once", false, expected::JvmLibraryDependencyMissingLine},
+                    NoJvmCase{"no JNI_CreateJavaVM", JvmLibrary::kWithoutCreate, "returns-at-once",
                               false, expected::JvmLibraryWithoutCreateLine},
                     // Told by its header, before it is loaded.
-                    NoJvmCase{"32-bit jvm.dll", JvmLibrary::k32Bit, "return-at-once", false,
+                    NoJvmCase{"32-bit jvm.dll", JvmLibrary::k32Bit, "returns-at-once", false,
                               expected::JvmLibrary32BitLine},
-                    NoJvmCase{"text file", JvmLibrary::kTextFile, "return-at-once", false,
+                    NoJvmCase{"text file", JvmLibrary::kTextFile, "returns-at-once", false,
                               [](const std::string& theLibrary) {
                                 return expected::JvmLibraryNotALibraryLine(theLibrary,
                                                                            "a Windows DLL");
@@ -149,8 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // A jvm.dll where a search by name would find it, none in
                     // privatejre: the double is never loaded, so it records nothing.
                     NoJvmCase{"jvm.dll beside launchsvc.exe only", JvmLibrary::kOnlyInProgramFolder,
-                              "return-at-once", false, expected::JvmLibraryMissingLine},
-                    NoJvmCase{"jvm.dll on PATH only", JvmLibrary::kOnlyOnPath, "return-at-once",
+                              "returns-at-once", false, expected::JvmLibraryMissingLine},
+                    NoJvmCase{"jvm.dll on PATH only", JvmLibrary::kOnlyOnPath, "returns-at-once",
                               false, expected::JvmLibraryMissingLine},
                     NoJvmCase{"create fails", JvmLibrary::kPlain, "create-fails", true,
                               [](const std::string& theLibrary) {

@@ -48,15 +48,20 @@ Scenario CleanupHangs() {
 
 const Scenario kScenarios[] = {
     // name                   fails  class  cleanup  awaited
-    {"return-at-once", false, true, true, 0},        {"waits-for-cleanup", false, true, true, 1},
-    {"wait-for-two-cleanups", false, true, true, 2}, {"no-shell-class", false, false, true, 0},
-    {"no-cleanup-method", false, true, false, 0},    {"create-fails", true, true, true, 0},
-    MainMissing(),                                   MainThrows(),
-    InitializerFails(),                              AttachFails(),
+    {"returns-at-once", false, true, true, 0},
+    {"waits-for-cleanup", false, true, true, 1},
+    {"wait-for-two-cleanups", false, true, true, 2},
+    {"no-shell-class", false, false, true, 0},
+    {"no-cleanup-method", false, true, false, 0},
+    {"create-fails", true, true, true, 0},
+    MainMissing(),
+    MainThrows(),
+    InitializerFails(),
+    AttachFails(),
     CleanupHangs(),
 };
 
-constexpr const char* kDefaultScenario = "return-at-once";
+constexpr const char* kDefaultScenario = "returns-at-once";
 constexpr std::chrono::milliseconds kDefaultWaitLimit{60000};
 
 const Scenario& FindScenario(const std::string& theName) {

@@ -14,7 +14,7 @@ namespace {
 struct AbortCase {
   const char* action;
   const char* message;  // after "jvm double: "
-  const char* scenario = "return-at-once";
+  const char* scenario = "returns-at-once";
   // The message is the whole line; false: it starts the line.
   bool whole = true;
 };
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         AbortCase{"PushLocalFrame", "unexpected JNI call PushLocalFrame"},
         AbortCase{"GetModule", "unexpected JNI call GetModule"},
         AbortCase{"AttachCurrentThreadAsDaemon", "unexpected JNI call AttachCurrentThreadAsDaemon"},
-        AbortCase{"wrong-thread", "FindClass on thread ", "return-at-once", false},
+        AbortCase{"wrong-thread", "FindClass on thread ", "returns-at-once", false},
         AbortCase{"detached-env",
                   "FindClass through the JNIEnv of thread Thread-0 after it "
                   "detached"},
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         AbortCase{"call-of-a-constructor",
                   "CallVoidMethod on the constructor java/awt/Canvas.<init>()V"},
         AbortCase{"fine",
-                  "unknown JVM_DOUBLE_SCENARIO \"no-such-scenario\"; known: return-at-once, "
+                  "unknown JVM_DOUBLE_SCENARIO \"no-such-scenario\"; known: returns-at-once, "
                   "waits-for-cleanup, wait-for-two-cleanups, no-shell-class, "
                   "no-cleanup-method, create-fails, no-main-method, throws-from-main, "
                   "static-initializer-fails, attach-fails, "
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The control case: the probe itself does not fail.
 TEST(AbortControlTest, ProbeWithoutMisuseSurvives) {
   windowstest::TemporaryFolder folder("jvm-double-abort");
-  testsupport::ProcessResult run = RunProbe("fine", "return-at-once", folder.Path() / "r.txt");
+  testsupport::ProcessResult run = RunProbe("fine", "returns-at-once", folder.Path() / "r.txt");
   EXPECT_EQ(run.exitCode, 0) << run.standardError;
   EXPECT_EQ(run.standardOutput, "probe survived fine" + testsupport::NativeLineEnd());
   EXPECT_EQ(run.standardError, "");

@@ -8,7 +8,7 @@ namespace {
 using windowstest::RecordLines;
 
 TEST_F(DoubleTest, CreateRecordsVariantVersionAndEveryOption) {
-  ASSERT_NO_FATAL_FAILURE(Load("return-at-once"));
+  ASSERT_NO_FATAL_FAILURE(Load("returns-at-once"));
   JavaVMOption options[] = {{const_cast<char*>(kClassPathOption), nullptr},
                             {const_cast<char*>("-Dwith.blank=a b"), nullptr}};
   JavaVMInitArgs arguments{JNI_VERSION_1_8, 2, options, JNI_FALSE};
@@ -41,7 +41,7 @@ class RefusedCreateTest : public DoubleTest, public testing::WithParamInterface<
 
 TEST_P(RefusedCreateTest, RefusesLeavesNoVmAndAllowsAProperCreateAfter) {
   const RefusedCase& refused = GetParam();
-  ASSERT_NO_FATAL_FAILURE(Load("return-at-once"));
+  ASSERT_NO_FATAL_FAILURE(Load("returns-at-once"));
   JavaVMOption option{const_cast<char*>(refused.optionString), nullptr};
   JavaVMInitArgs arguments{refused.version, refused.optionCount,
                            refused.optionArray ? &option : nullptr, JNI_TRUE};
@@ -93,7 +93,7 @@ TEST_F(DoubleTest, CreateFailsScenarioAnswersJniErrAndMakesNoVm) {
 }
 
 TEST_F(DoubleTest, OneVmPerProcessAndNoneAfterItIsDestroyed) {
-  ASSERT_NO_FATAL_FAILURE(Start("return-at-once"));
+  ASSERT_NO_FATAL_FAILURE(Start("returns-at-once"));
   JavaVMInitArgs arguments{JNI_VERSION_1_8, 0, nullptr, JNI_TRUE};
   JavaVM* second = nullptr;
   void* secondEnv = nullptr;
@@ -109,7 +109,7 @@ TEST_F(DoubleTest, OneVmPerProcessAndNoneAfterItIsDestroyed) {
 }
 
 TEST_F(DoubleTest, DefaultInitArgsAnswerForJava8VersionsOnly) {
-  ASSERT_NO_FATAL_FAILURE(Load("return-at-once"));
+  ASSERT_NO_FATAL_FAILURE(Load("returns-at-once"));
   JavaVMInitArgs arguments{JNI_VERSION_1_8, 0, nullptr, JNI_FALSE};
   EXPECT_EQ(library->getDefaultInitArgs(&arguments), JNI_OK);
   arguments.version = JNI_VERSION_10;

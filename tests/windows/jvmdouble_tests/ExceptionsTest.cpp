@@ -79,7 +79,7 @@ struct LookupCase {
 class MethodLookupTest : public DoubleTest, public testing::WithParamInterface<LookupCase> {};
 
 TEST_P(MethodLookupTest, FindsExactlyTheDeclaredAndInheritedMethods) {
-  ASSERT_NO_FATAL_FAILURE(Start("return-at-once"));
+  ASSERT_NO_FATAL_FAILURE(Start("returns-at-once"));
   const LookupCase& lookup = GetParam();
   jclass cls = env->FindClass(lookup.className);
   ASSERT_NE(cls, nullptr);
@@ -116,7 +116,7 @@ void ToStringWithList(JNIEnv* theEnv, jobject theObject, jmethodID theMethod, js
 }
 
 TEST_F(DoubleTest, ThrowableMethodsAnswerInEveryCallForm) {
-  ASSERT_NO_FATAL_FAILURE(Start("return-at-once"));
+  ASSERT_NO_FATAL_FAILURE(Start("returns-at-once"));
   env->FindClass("no/such/Type");
   jthrowable error = env->ExceptionOccurred();
   env->ExceptionClear();
@@ -148,7 +148,7 @@ TEST_F(DoubleTest, ThrowableMethodsAnswerInEveryCallForm) {
 }
 
 TEST_F(DoubleTest, ACallWithAnExceptionPendingIsWarnedOfAndDescribeClearsIt) {
-  ASSERT_NO_FATAL_FAILURE(Start("return-at-once"));
+  ASSERT_NO_FATAL_FAILURE(Start("returns-at-once"));
   EXPECT_EQ(env->FindClass("java.lang.String"), nullptr);  // dots: not a JNI class name
   EXPECT_NE(env->FindClass("java/lang/String"), nullptr);
   env->ExceptionDescribe();

@@ -62,7 +62,7 @@ class RuntimeVariantLoadTest : public DoubleTest, public testing::WithParamInter
 
 TEST_P(RuntimeVariantLoadTest, LoadsOnlyWithTheAlteredSearchPathFromTheBinFolder) {
   const LoadCase& load = GetParam();
-  variables.Set(L"JVM_DOUBLE_SCENARIO", L"return-at-once");
+  variables.Set(L"JVM_DOUBLE_SCENARIO", L"returns-at-once");
   variables.Set(L"JVM_DOUBLE_RECORD", recordPath.native());
   ScopedDllDirectory directory(load.directory == Directory::kServer ? server
                                : load.directory == Directory::kBin  ? bin

@@ -53,7 +53,7 @@ TEST_F(ScenarioFileTest, UnsetVariablesComeFromTheFile) {
 }
 
 TEST_F(ScenarioFileTest, AVariableThatIsSetWins) {
-  variables.Set(L"JVM_DOUBLE_SCENARIO", L"return-at-once");
+  variables.Set(L"JVM_DOUBLE_SCENARIO", L"returns-at-once");
   variables.Set(L"JVM_DOUBLE_RECORD", recordPath.native());
   ASSERT_NO_FATAL_FAILURE(LoadCopy("JVM_DOUBLE_SCENARIO=create-fails\n"));
   EXPECT_EQ(CreateVm(), JNI_OK) << windowstest::Show(Record());

@@ -15,7 +15,7 @@ const char* const kPropertiesPath =
     "C:\\root\\bin\\launchsvc.exe\\..\\..\\config\\TalvikViewerLaunchService.properties";
 
 TEST_F(DoubleTest, LaunchsvcSequenceOnAnApplicationThreadIsRecordedCallByCall) {
-  ASSERT_NO_FATAL_FAILURE(Start("return-at-once"));
+  ASSERT_NO_FATAL_FAILURE(Start("returns-at-once"));
   std::future<void> app =
       RunAttached(vm, [](JNIEnv* theEnv) { CallMainAsLaunchsvc(theEnv, kPropertiesPath); });
   ASSERT_TRUE(EndsWithin(app, 10s));
@@ -51,7 +51,7 @@ void CallWithList(JNIEnv* theEnv, jclass theClass, jmethodID theMethod, ...) {
 class MainCallFormTest : public DoubleTest, public testing::WithParamInterface<CallForm> {};
 
 TEST_P(MainCallFormTest, EveryByteOfTheArgumentReachesMainAsItsChar) {
-  ASSERT_NO_FATAL_FAILURE(Start("return-at-once"));
+  ASSERT_NO_FATAL_FAILURE(Start("returns-at-once"));
   // Every byte but the controls, which the record shows escaped.
   std::string bytes;
   for (int byte = 0x20; byte <= 0xFF; ++byte) {
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, MainCallFormTest,
                          testing::Values(CallForm::kVariadic, CallForm::kList, CallForm::kArray));
 
 TEST_F(DoubleTest, MainShowsANullArrayAndNullElements) {
-  ASSERT_NO_FATAL_FAILURE(Start("return-at-once"));
+  ASSERT_NO_FATAL_FAILURE(Start("returns-at-once"));
   jclass shell = env->FindClass("com/talvik/service/ServiceShell");
   jmethodID main = env->GetStaticMethodID(shell, "main", "([Ljava/lang/String;)V");
   env->CallStaticVoidMethod(shell, main, nullptr);
@@ -113,7 +113,7 @@ TEST_P(ProcInfoTest, ProcInfoReturnsTheConfiguredTextOrNull) {
   } else {
     variables.Unset(L"JVM_DOUBLE_PROC_INFO");
   }
-  ASSERT_NO_FATAL_FAILURE(Start("return-at-once"));
+  ASSERT_NO_FATAL_FAILURE(Start("returns-at-once"));
   jclass shell = env->FindClass("com/talvik/service/ServiceShell");
   std::u16string chars;
   bool isNull = false;

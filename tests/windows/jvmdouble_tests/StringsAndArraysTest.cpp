@@ -8,7 +8,7 @@ namespace {
 using windowstest::RecordLines;
 
 TEST_F(DoubleTest, StringsReadBackInUtf16AndModifiedUtf8) {
-  ASSERT_NO_FATAL_FAILURE(Start("return-at-once"));
+  ASSERT_NO_FATAL_FAILURE(Start("returns-at-once"));
   // A NUL and a character outside the BMP: the two places where modified
   // UTF-8 differs from UTF-8.
   const std::vector<jchar> units = {u'a', 0, 0x00E9, 0x20AC, 0xD83D, 0xDE00};
@@ -29,7 +29,7 @@ TEST_F(DoubleTest, StringsReadBackInUtf16AndModifiedUtf8) {
 }
 
 TEST_F(DoubleTest, BuffersNotReleasedAreWarnedOfAtDestroy) {
-  ASSERT_NO_FATAL_FAILURE(Start("return-at-once"));
+  ASSERT_NO_FATAL_FAILURE(Start("returns-at-once"));
   jstring string = env->NewStringUTF("kept");
   env->GetStringChars(string, nullptr);
   ASSERT_NO_FATAL_FAILURE(Destroy());
@@ -38,7 +38,7 @@ TEST_F(DoubleTest, BuffersNotReleasedAreWarnedOfAtDestroy) {
 }
 
 TEST_F(DoubleTest, ReferencesAreTheObjectWhateverTheirKind) {
-  ASSERT_NO_FATAL_FAILURE(Start("return-at-once"));
+  ASSERT_NO_FATAL_FAILURE(Start("returns-at-once"));
   jstring local = env->NewStringUTF("text");
   jobject global = env->NewGlobalRef(local);
   EXPECT_EQ(global, local);
@@ -54,7 +54,7 @@ TEST_F(DoubleTest, ReferencesAreTheObjectWhateverTheirKind) {
 }
 
 TEST_F(DoubleTest, ArraysThrowForABadIndexOrElementClass) {
-  ASSERT_NO_FATAL_FAILURE(Start("return-at-once"));
+  ASSERT_NO_FATAL_FAILURE(Start("returns-at-once"));
   jclass stringClass = env->FindClass("java/lang/String");
   jstring initial = env->NewStringUTF("initial");
   jobjectArray array = env->NewObjectArray(2, stringClass, initial);

@@ -16,12 +16,12 @@ void ExpectEverySlotFilled(const Table& theTable, std::size_t theReserved) {
 }
 
 TEST_F(DoubleTest, EverySlotOfTheInvokeTableIsFilled) {
-  ASSERT_NO_FATAL_FAILURE(Start("return-at-once"));
+  ASSERT_NO_FATAL_FAILURE(Start("returns-at-once"));
   ExpectEverySlotFilled(*vm->functions, 3);
 }
 
 TEST_F(DoubleTest, EverySlotOfTheEnvTableIsFilled) {
-  ASSERT_NO_FATAL_FAILURE(Start("return-at-once"));
+  ASSERT_NO_FATAL_FAILURE(Start("returns-at-once"));
   ExpectEverySlotFilled(*env->functions, 4);
 }
 

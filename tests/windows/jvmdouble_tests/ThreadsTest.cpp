@@ -13,14 +13,14 @@ using namespace std::chrono_literals;
 using windowstest::RecordLines;
 
 TEST_F(DoubleTest, CreatingThreadIsAttachedWithTheEnvItGot) {
-  ASSERT_NO_FATAL_FAILURE(Start("return-at-once"));
+  ASSERT_NO_FATAL_FAILURE(Start("returns-at-once"));
   void* current = nullptr;
   EXPECT_EQ(vm->GetEnv(&current, JNI_VERSION_1_8), JNI_OK);
   EXPECT_EQ(current, env);
 }
 
 TEST_F(DoubleTest, AnotherThreadAttachesWithAnEnvOfItsOwn) {
-  ASSERT_NO_FATAL_FAILURE(Start("return-at-once"));
+  ASSERT_NO_FATAL_FAILURE(Start("returns-at-once"));
   std::thread([this]() {
     void* before = env;
     EXPECT_EQ(vm->GetEnv(&before, JNI_VERSION_1_8), JNI_EDETACHED);
@@ -53,7 +53,7 @@ TEST_F(DoubleTest, AnotherThreadAttachesWithAnEnvOfItsOwn) {
 }
 
 TEST_F(DoubleTest, AttachRefusesAVersionAfterJava8) {
-  ASSERT_NO_FATAL_FAILURE(Start("return-at-once"));
+  ASSERT_NO_FATAL_FAILURE(Start("returns-at-once"));
   std::thread([this]() {
     JavaVMAttachArgs arguments{JNI_VERSION_9, const_cast<char*>("late"), nullptr};
     void* attached = env;
@@ -66,7 +66,7 @@ TEST_F(DoubleTest, AttachRefusesAVersionAfterJava8) {
 }
 
 TEST_F(DoubleTest, DestroyWaitsUntilOtherThreadsHaveDetached) {
-  ASSERT_NO_FATAL_FAILURE(Start("return-at-once"));
+  ASSERT_NO_FATAL_FAILURE(Start("returns-at-once"));
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
   std::promise<void> attached;

@@ -45,7 +45,7 @@ jobject NewObjectWithList(JNIEnv* theEnv, jclass theClass, jmethodID theInit, ..
 }
 
 TEST_F(DoubleTest, ListenersAreMadeInEveryFormAndAnswerGetParent) {
-  ASSERT_NO_FATAL_FAILURE(Start("return-at-once"));
+  ASSERT_NO_FATAL_FAILURE(Start("returns-at-once"));
   jobject canvas = NewCanvas(env);
   ASSERT_NE(canvas, nullptr);
   jclass cls = env->FindClass("jvmdouble/listeners/RecordingListener");
@@ -84,7 +84,7 @@ TEST_F(DoubleTest, ListenersAreMadeInEveryFormAndAnswerGetParent) {
 }
 
 TEST_F(DoubleTest, RecordingListenerWritesTheTextItIsHandedInUtf16AndUtf8) {
-  ASSERT_NO_FATAL_FAILURE(Start("return-at-once"));
+  ASSERT_NO_FATAL_FAILURE(Start("returns-at-once"));
   jobject listener = NewListener(env, "jvmdouble/listeners/RecordingListener", nullptr, "first");
   CallHandle(env, listener, Utf16(env, u"A\u00e9"));
   CallHandle(env, listener, Utf16(env, u""));
@@ -105,7 +105,7 @@ TEST_F(DoubleTest, RecordingListenerWritesTheTextItIsHandedInUtf16AndUtf8) {
 }
 
 TEST_F(DoubleTest, SilentListenerHasNoHandleAndThrowingListenerThrowsFromIt) {
-  ASSERT_NO_FATAL_FAILURE(Start("return-at-once"));
+  ASSERT_NO_FATAL_FAILURE(Start("returns-at-once"));
   jobject silent = NewListener(env, "jvmdouble/listeners/SilentListener", nullptr, "silent");
   EXPECT_EQ(env->GetMethodID(env->GetObjectClass(silent), "handle", kHandle), nullptr);
   jthrowable missing = env->ExceptionOccurred();
@@ -126,7 +126,7 @@ TEST_F(DoubleTest, SilentListenerHasNoHandleAndThrowingListenerThrowsFromIt) {
 }
 
 TEST_F(DoubleTest, ParentlessListenerHasATagButNoGetParent) {
-  ASSERT_NO_FATAL_FAILURE(Start("return-at-once"));
+  ASSERT_NO_FATAL_FAILURE(Start("returns-at-once"));
   jclass cls = env->FindClass("jvmdouble/listeners/ParentlessListener");
   jobject listener = env->NewObject(cls, env->GetMethodID(cls, "<init>", "(Ljava/lang/String;)V"),
                                     env->NewStringUTF("orphan"));
@@ -151,7 +151,7 @@ void JNICALL HandleNatively(JNIEnv* theEnv, jobject theSelf, jstring theText) {
 }
 
 TEST_F(DoubleTest, NativeListenerRunsTheFunctionRegisterNativesBound) {
-  ASSERT_NO_FATAL_FAILURE(Start("return-at-once"));
+  ASSERT_NO_FATAL_FAILURE(Start("returns-at-once"));
   gNativeCall = NativeCall{};
   jclass cls = env->FindClass("jvmdouble/listeners/NativeListener");
   jobject listener = NewListener(env, "jvmdouble/listeners/NativeListener", nullptr, "native");
@@ -182,7 +182,7 @@ TEST_F(DoubleTest, NativeListenerRunsTheFunctionRegisterNativesBound) {
 }
 
 TEST_F(DoubleTest, RegisterNativesRefusesAMethodThatIsNotNative) {
-  ASSERT_NO_FATAL_FAILURE(Start("return-at-once"));
+  ASSERT_NO_FATAL_FAILURE(Start("returns-at-once"));
   jclass cls = env->FindClass("jvmdouble/listeners/RecordingListener");
   JNINativeMethod method{const_cast<char*>("handle"), const_cast<char*>(kHandle),
                          reinterpret_cast<void*>(HandleNatively)};

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "service_manager.h"
+#include "service_manager_testing.h"
 
 namespace standin::testing {
 

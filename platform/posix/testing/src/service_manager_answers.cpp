@@ -5,6 +5,8 @@
 #include <mutex>
 
 #include "service_manager.h"
+#include "service_manager_support.h"
+#include "service_manager_testing.h"
 
 namespace standin::scm {
 namespace {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "service_manager.h"
+#include "service_manager_support.h"
+#include "service_manager_testing.h"
 
 namespace standin::scm {
 namespace {

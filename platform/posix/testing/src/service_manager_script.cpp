@@ -8,6 +8,7 @@
 
 #include "event_log_testing.h"
 #include "service_manager.h"
+#include "service_manager_support.h"
 #include "standin_testing.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "service_manager.h"
+#include "service_manager_support.h"
 #include "standin_testing.h"
 #include "support_hooks.h"
 

@@ -1,6 +1,7 @@
 // Every Sleep call recorded, in memory and in the manager's record file;
 // and sleeps (with the timed waits of WaitForSingleObject) shortened to a
-// millisecond while tests ask for it.
+// millisecond while tests ask for it, so code that waits in steps runs its
+// steps at once.
 #include <windows.h>
 
 #include <atomic>
@@ -9,7 +10,6 @@
 #include <vector>
 
 #include "service_manager.h"
-#include "standin_state.h"
 #include "standin_testing.h"
 #include "support_hooks.h"
 
@@ -34,13 +34,11 @@ DWORD SleepCalled(DWORD milliseconds) {
   return milliseconds;
 }
 
+DWORD TimedWaitCalled(DWORD milliseconds) {
+  return shortened && milliseconds > 1 ? 1 : milliseconds;
+}
+
 }  // namespace standin::support
-
-namespace standin {
-
-bool SleepsShortened() { return shortened; }
-
-}  // namespace standin
 
 namespace standin::testing {
 

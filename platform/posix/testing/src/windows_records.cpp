@@ -3,6 +3,7 @@
 #include <mutex>
 #include <optional>
 
+#include "standin_windows_testing.h"
 #include "support_hooks.h"
 #include "windows_state.h"
 

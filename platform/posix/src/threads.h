@@ -1,0 +1,17 @@
+// The threads CreateThread made; internal to the stand-in.
+#ifndef LAUNCHSVC_STANDIN_THREADS_H
+#define LAUNCHSVC_STANDIN_THREADS_H
+
+#include <windows.h>
+
+#include <optional>
+
+namespace standin {
+
+// The exit code of a thread whose routine has returned; none while it runs
+// or for a handle that is not a thread's.
+std::optional<DWORD> ThreadExitCode(HANDLE thread);
+
+}  // namespace standin
+
+#endif
