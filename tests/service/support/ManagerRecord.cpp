@@ -1,5 +1,7 @@
 #include "ManagerRecord.h"
 
+#include "RecordedText.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -113,19 +115,6 @@ std::string ManagerRecord::Text() const {
   return itsLines.empty() ? text + "  (nothing recorded)\n" : text;
 }
 
-std::string Recorded(const std::string& theText) {
-  std::string out;
-  for (char c : theText) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte > 0x20 && byte < 0x7F && c != '\\' && c != '<' && c != '>') {
-      out += c;
-    } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-      out += escaped;
-    }
-  }
-  return out;
-}
+std::string Recorded(const std::string& theText) { return expected::Recorded(theText); }
 
 }  // namespace servicetest

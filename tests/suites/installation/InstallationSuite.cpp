@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "ExpectedTexts.h"
+#include "RecordedText.h"
 
 namespace suites {
 namespace {
@@ -28,22 +29,6 @@ constexpr unsigned kAccessDenied = 5;
 constexpr unsigned kInvalidParameter = 87;
 
 const std::string kChange2 = "ChangeServiceConfig2";
-
-// A text as the stand-in's record escapes it.
-std::string Recorded(const std::string& theText) {
-  std::string out;
-  for (char c : theText) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte > 0x20 && byte < 0x7F && c != '\\' && c != '<' && c != '>') {
-      out += c;
-    } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-      out += escaped;
-    }
-  }
-  return out;
-}
 
 // A recorded call without its first field (the handle it was given).
 std::string WithoutHandle(const std::string& theCall) {
@@ -87,12 +72,12 @@ void ExpectSettings(const InstallationRig& theRig, const Registration& theRegist
   if (std::optional<Texts> calls = theRig.Recorded("call ChangeServiceConfig2A ")) {
     Texts shown;
     for (const std::string& call : *calls) shown.push_back(WithoutHandle(call));
-    EXPECT_EQ(shown,
-              (Texts{"level=1 description=" + Recorded(expected::kServiceDescription) + " -> ok",
-                     "level=7 timeout=120000 -> ok",
-                     "level=2 reset=86400 reboot=<null> command=<null> "
-                     "actions=1:60000,1:60000,0:0 -> ok",
-                     "level=4 flag=1 -> ok"}));
+    EXPECT_EQ(shown, (Texts{"level=1 description=" +
+                                expected::Recorded(expected::kServiceDescription) + " -> ok",
+                            "level=7 timeout=120000 -> ok",
+                            "level=2 reset=86400 reboot=<null> command=<null> "
+                            "actions=1:60000,1:60000,0:0 -> ok",
+                            "level=4 flag=1 -> ok"}));
   }
 }
 
@@ -335,9 +320,9 @@ TEST_P(InstallationSuite, InstallsUpdatesAndRemoves) {
   if (std::optional<Texts> calls = rig->Recorded("call CreateServiceA ")) {
     ASSERT_EQ(calls->size(), 1u);
     // The password reaches the manager as given.
-    EXPECT_NE(
-        (*calls)[0].find(" password=" + (c.password ? Recorded(*c.password) : "<null>") + " "),
-        std::string::npos)
+    EXPECT_NE((*calls)[0].find(
+                  " password=" + (c.password ? expected::Recorded(*c.password) : "<null>") + " "),
+              std::string::npos)
         << (*calls)[0];
   }
   std::optional<Registration> registration = rig->ReadRegistration();
