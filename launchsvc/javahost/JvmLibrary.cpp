@@ -101,8 +101,9 @@ JvmBinding BindCreateJavaVm(const char* theLibraryDirectory) {
     return binding;
   }
   FARPROC entry = GetProcAddress(module, "JNI_CreateJavaVM");
+  // A library without the entry point stays loaded, as every JVM library
+  // does: the start fails from here and the process ends soon after.
   if (entry == nullptr) {
-    FreeLibrary(module);
     binding.fault = Named(binding.library) +
                     " has no JNI_CreateJavaVM function: it is not the JVM of a Java runtime.";
     return binding;
