@@ -72,7 +72,7 @@ extern "C" BOOL WINAPI ReportEventA(HANDLE hEventLog, WORD wType, WORD wCategory
                                     LPCSTR* lpStrings, LPVOID lpRawData) {
   (void)lpUserSid;
   standin::scm::ReadEnvironmentOnce();
-  standin::testing::ReportedEvent event;
+  standin::eventlog::ReportedEvent event;
   event.handle = hEventLog;
   event.type = wType;
   event.category = wCategory;

@@ -11,8 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "event_log_testing.h"
-#include "standin_windows_testing.h"
+#include "event_log_types.h"
 #include "send_call.h"
 #include "service_manager_types.h"
 
@@ -64,7 +63,7 @@ void SendCalled(const windows::SendCall& call);
 // the error), a source deregistered.
 void EventSourceRegistered(const std::optional<std::string>& server,
                            const std::optional<std::string>& name, HANDLE source, DWORD error);
-void EventReported(const testing::ReportedEvent& event, DWORD error);
+void EventReported(const eventlog::ReportedEvent& event, DWORD error);
 void EventSourceDeregistered(HANDLE source, DWORD error);
 
 }  // namespace standin::support

@@ -17,22 +17,14 @@
 #include <windows.h>
 
 #include <cstddef>
-#include <optional>
-#include <string>
 #include <vector>
+
+#include "event_log_types.h"
 
 namespace standin::testing {
 
-// One entry ReportEventA took. A null insertion string is std::nullopt.
-struct ReportedEvent {
-  HANDLE handle = nullptr;
-  std::string source;
-  WORD type = 0;
-  WORD category = 0;
-  DWORD id = 0;
-  std::vector<std::optional<std::string>> strings;
-  DWORD dataSize = 0;
-};
+// One entry ReportEventA took (event_log_types.h).
+using eventlog::ReportedEvent;
 
 // The entries reported since the last ClearEventLog (or reset of the
 // manager), in order.
