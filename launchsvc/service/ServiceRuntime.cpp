@@ -104,6 +104,14 @@ const char* StopControlName(DWORD theControlCode) {
 // the same way (Lifetimes, 3).
 void BeginStop(OrbentService& theRecord, const char* theControlName) {
   Logger& log = *theRecord.GetLogger();
+  // A stop the system's shutdown asked for says so where a run's log is read.
+  if (std::strcmp(theControlName, "SERVICE_CONTROL_STOP") != 0) {
+    log.BeginLine(LOG_INFO)
+        .Append("The system is shutting down (")
+        .Append(theControlName)
+        .Append("): the service stops.")
+        .EndLine(LOG_INFO);
+  }
   log.BeginLine(LOG_DEBUG)
       .Append("Control code is ")
       .Append(theControlName)

@@ -141,6 +141,10 @@ inline std::string StopControlLine(const std::string& theControlName) {
   return "Control code is " + theControlName +
          ". Trying to set the sevice status to SERVICE_STOP_PENDING...";
 }
+// The INFO line of a stop the system's shutdown asked for.
+inline std::string ShutdownLine(const std::string& theControlName) {
+  return "The system is shutting down (" + theControlName + "): the service stops.";
+}
 inline std::string ControlCodeLine(unsigned theCode) {
   return "  theControlCode = " + std::to_string(theCode);
 }

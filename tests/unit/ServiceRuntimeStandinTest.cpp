@@ -269,7 +269,8 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     90000,
                     kAccept,
-                    {"Stopping " + kShown + "...", kShown + " is stopped."},
+                    {"The system is shutting down (SERVICE_CONTROL_SHUTDOWN): the service stops.",
+                     "Stopping " + kShown + "...", kShown + " is stopped."},
                     "Control code is SERVICE_CONTROL_SHUTDOWN. Trying to set the sevice status to "
                     "SERVICE_STOP_PENDING..."},
         HandlerCase{"preshutdown without a JVM",
@@ -280,7 +281,8 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     90000,
                     kAccept,
-                    {"Stopping " + kShown + "...", kShown + " is stopped."},
+                    {"The system is shutting down (SERVICE_CONTROL_PRESHUTDOWN): the service stops.",
+                     "Stopping " + kShown + "...", kShown + " is stopped."},
                     "Control code is SERVICE_CONTROL_PRESHUTDOWN. Trying to set the sevice status "
                     "to SERVICE_STOP_PENDING..."},
         HandlerCase{"shutdown while stopping",
@@ -291,7 +293,8 @@ INSTANTIATE_TEST_SUITE_P(
                     3,
                     90000,
                     kAccept,
-                    {"Stopping " + kShown + "...", kShown + " is stopped."}}),
+                    {"The system is shutting down (SERVICE_CONTROL_SHUTDOWN): the service stops.",
+                     "Stopping " + kShown + "...", kShown + " is stopped."}}),
     [](const ::testing::TestParamInfo<HandlerCase>& info) {
       std::string name = info.param.what;
       for (char& c : name) {

@@ -73,6 +73,9 @@ ServiceRunCase StoppedBy(const std::string& theName, unsigned theControl,
   c.delivered = std::vector<unsigned>{theControl};
   c.dispatchEnd = "stopped";
   c.infos = kStoppedInfos;
+  if (theControl != kStop) {
+    c.infos.insert(c.infos.begin() + 2, expected::ShutdownLine(theControlName));
+  }
   c.debug = true;
   c.debugHas = {expected::ControlCodeLine(theControl), expected::StopControlLine(theControlName)};
   c.cleanups = 1;
@@ -266,6 +269,7 @@ std::vector<ServiceRunCase> ServiceRunCases() {
                                            Report(kStopPending, 3, 90000), Stopped()};
     c.debugHas.push_back(expected::StopControlLine("SERVICE_CONTROL_PRESHUTDOWN"));
     c.infos = kStoppedTwiceInfos;
+    c.infos.insert(c.infos.begin() + 4, expected::ShutdownLine("SERVICE_CONTROL_PRESHUTDOWN"));
     c.cleanups = 2;
     cases.push_back(c);
   }
