@@ -2,10 +2,13 @@
 // started by Wine's control manager, the JVM double as its private
 // runtime's jvm.dll; the manager's status read with QueryServiceStatus,
 // what the Java side saw from the double's record.
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <thread>
 
+#include "ExpectedTexts.h"
 #include "ServiceRunSuite.h"
 #include "ServiceTest.h"
 
@@ -234,9 +237,12 @@ class WineServiceRig : public suites::ServiceRig {
 
   bool WaitUntil(SendWhen theMoment) const {
     switch (theMoment) {
+      // The start is complete once the service says it is started: main
+      // may wait before the service thread is through its start, and a
+      // control sent then has its lines logged before the started line.
       case SendWhen::kMainWaiting:
         return WaitForState(SERVICE_RUNNING).has_value() &&
-               WaitForRecordLine(*itsInstallation, "main args=");
+               WaitForRecordLine(*itsInstallation, "main args=") && WaitForStartedLine();
       case SendWhen::kFirstCleanup: return WaitForRecordLine(*itsInstallation, "cleanup");
       case SendWhen::kProcInfoCalled:
         return WaitForRecordLine(*itsInstallation, "proc_info returns");
@@ -244,6 +250,18 @@ class WineServiceRig : public suites::ServiceRig {
       case SendWhen::kProcInfoAsked: break;
     }
     return false;
+  }
+
+  bool WaitForStartedLine() const {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+      std::vector<std::string> infos = itsLog->At("INFO");
+      if (std::find(infos.begin(), infos.end(), expected::kStartedLogLine) != infos.end()) {
+        return true;
+      }
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   }
 
   suites::ServiceStart itsStart;
