@@ -161,7 +161,6 @@ inline std::string ProcInfoFailedLine(const std::string& theException) {
 // ERROR lines of a run that fails: the cause, then the closing line with
 // the service-specific exit code.
 inline const std::string kMainClass = "com/talvik/service/ServiceShell";
-inline const std::string kJvmNotStartedLogLine = kJvmStartFailedLine;
 // theCause: what the JVM adds after the NoClassDefFoundError (its cause).
 inline std::string NoMainClassLogLine(const std::string& theCause) {
   return "Failed to start Java service. Can't find class " + kMainClass +

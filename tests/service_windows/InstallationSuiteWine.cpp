@@ -16,6 +16,8 @@
 namespace servicewin {
 namespace {
 
+using windowstest::LogTail;
+
 using suites::InstallationRigKind;
 
 // The level's structure as QueryServiceConfig2A gives it; empty when the

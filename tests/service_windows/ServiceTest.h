@@ -14,6 +14,8 @@
 
 namespace servicewin {
 
+using windowstest::LogTail;
+
 class ServiceTest : public testing::Test {
  protected:
   void SetUp() override {

@@ -1,8 +1,5 @@
 #include "ManagerRecord.h"
 
-#include "RecordedText.h"
-
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <ostream>
@@ -114,7 +111,5 @@ std::string ManagerRecord::Text() const {
   for (const std::string& line : itsLines) text += "  " + line + "\n";
   return itsLines.empty() ? text + "  (nothing recorded)\n" : text;
 }
-
-std::string Recorded(const std::string& theText) { return expected::Recorded(theText); }
 
 }  // namespace servicetest

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "RecordedText.h"
+
 namespace servicetest {
 
 // One SetServiceStatus call as recorded.
@@ -69,8 +71,8 @@ class ManagerRecord {
   std::vector<std::string> itsLines;
 };
 
-// A text as the record escapes it.
-std::string Recorded(const std::string& theText);
+// A text as the record escapes it (RecordedText.h).
+using expected::Recorded;
 
 }  // namespace servicetest
 

@@ -143,7 +143,7 @@ ServiceRunCase NoJvm(const std::string& theName, ServiceJvm theJvm) {
   c.dispatchEnd = "stopped";
   c.infos = {expected::kStartingLine};
   c.standardErrorLines = Texts{expected::kJvmNotCreatedLine};
-  c.errors = {expected::kJvmNotStartedLogLine,
+  c.errors = {expected::kJvmStartFailedLine,
               expected::StoppedWithCodeLine("could not start its JVM", 1)};
   c.saw = {JavaSaw::kNoJvm};
   return c;

@@ -9,12 +9,10 @@
 #include <windows.h>
 
 #include <cctype>
-#include <fstream>
-#include <iterator>
 
-#include "ChildProfile.h"
 #include "ConsoleRun.h"
 #include "LogLines.h"
+#include "LogTail.h"
 
 namespace consoletest {
 namespace {
@@ -36,27 +34,6 @@ struct FolderCase {
 
 void PrintTo(const FolderCase& theCase, std::ostream* theStream) { *theStream << theCase.what; }
 
-// The log file every run of the account shares, and what runs append to it.
-class LogTail {
- public:
-  LogTail()
-      : itsFile(testsupport::ChildProfile().LocalAppDataLow() / "ORBENT" / "log" /
-                "TalvikViewerLaunchServiceShell.log"),
-        itsStart(Read().size()) {}
-  std::vector<testsupport::LogLine> Appended() const {
-    std::string text = Read();
-    return testsupport::ParseLogLines(text.size() > itsStart ? text.substr(itsStart) : "");
-  }
-
- private:
-  std::string Read() const {
-    std::ifstream in(itsFile, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  fs::path itsFile;
-  std::size_t itsStart;
-};
-
 std::string Fault(const FolderCase& theCase, const Installation& theInstallation) {
   std::string program = "The path of this executable, " + theInstallation.ExecutableText();
   if (theCase.outcome == Outcome::kClassPathSeparator) {
@@ -72,7 +49,7 @@ TEST_P(AnsiFolderTest, RunsWithTheFoldersCharactersOrFailsBeforeAnyJvm) {
   const FolderCase& c = GetParam();
   ASSERT_EQ(GetACP(), c.codePage) << "this case is for the ctest entry of code page " << c.codePage;
   Installation installation(JvmLibrary::kPlain, fs::path(c.folder));
-  LogTail log;
+  windowstest::LogTail log;
   ConsoleRun run = RunConsole(installation, "returns-at-once");
 
   EXPECT_EQ(run.process.standardOutput, Banner() + ClosingLine());
@@ -90,14 +67,14 @@ TEST_P(AnsiFolderTest, RunsWithTheFoldersCharactersOrFailsBeforeAnyJvm) {
                              installation.ClassPathOption()),
               1u)
         << Show(run.record);
-    EXPECT_TRUE(testsupport::TextsAt(log.Appended(), "ERROR").empty());
+    EXPECT_TRUE(testsupport::TextsAt(log.Lines(), "ERROR").empty());
     return;
   }
   const std::string sentence = "Failed to start Java service. " + Fault(c, installation);
   EXPECT_EQ(run.process.standardError, sentence + testsupport::NativeLineEnd());
   EXPECT_EQ(run.process.exitCode, 1);
   EXPECT_TRUE(run.record.empty()) << "the double was loaded\n" << Show(run.record);
-  EXPECT_EQ(testsupport::TextsAt(log.Appended(), "ERROR"), std::vector<std::string>{sentence});
+  EXPECT_EQ(testsupport::TextsAt(log.Lines(), "ERROR"), std::vector<std::string>{sentence});
 }
 
 std::string CaseName(const testing::TestParamInfo<FolderCase>& theInfo) {

@@ -2,11 +2,8 @@
 
 #include <windows.h>
 
-#include <fstream>
-#include <iterator>
-
-#include "ChildProfile.h"
 #include "ExpectedTexts.h"
+#include "LogTail.h"
 #include "TemporaryFolder.h"
 
 namespace consoletest {
@@ -18,13 +15,6 @@ std::string Variable(const char* theName) {
   std::string value(size, '\0');
   value.resize(GetEnvironmentVariableA(theName, value.data(), size));
   return value;
-}
-
-std::string ReadLog() {
-  std::ifstream in(testsupport::ChildProfile().LocalAppDataLow() / "ORBENT" / "log" /
-                       "TalvikViewerLaunchServiceShell.log",
-                   std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -48,11 +38,10 @@ ConsoleRun RunConsole(const Installation& theInstallation, const std::string& th
   }
   request.timeout = std::chrono::seconds(30);
   ConsoleRun run;
-  const std::size_t logStart = ReadLog().size();
+  windowstest::LogTail log;
   run.process = testsupport::RunProcess(request);
   run.record = windowstest::ReadRecord(theInstallation.RecordFile());
-  const std::string log = ReadLog();
-  run.log = testsupport::ParseLogLines(log.size() > logStart ? log.substr(logStart) : "");
+  run.log = log.Lines();
   return run;
 }
 

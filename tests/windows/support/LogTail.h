@@ -1,8 +1,8 @@
 // The part of launchsvc's log that a test's runs wrote: the file is the
 // account's, shared by every run in the prefix, so only what was appended
 // after the test began counts.
-#ifndef LAUNCHSVC_TESTS_SERVICE_WINDOWS_LOGTAIL_H
-#define LAUNCHSVC_TESTS_SERVICE_WINDOWS_LOGTAIL_H
+#ifndef LAUNCHSVC_TESTS_WINDOWS_SUPPORT_LOGTAIL_H
+#define LAUNCHSVC_TESTS_WINDOWS_SUPPORT_LOGTAIL_H
 
 #include <cstdint>
 #include <filesystem>
@@ -11,7 +11,7 @@
 
 #include "LogLines.h"
 
-namespace servicewin {
+namespace windowstest {
 
 class LogTail {
  public:
@@ -29,6 +29,6 @@ class LogTail {
   std::uintmax_t itsStart = 0;
 };
 
-}  // namespace servicewin
+}  // namespace windowstest
 
 #endif

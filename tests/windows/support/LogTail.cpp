@@ -6,7 +6,7 @@
 
 #include "ChildProfile.h"
 
-namespace servicewin {
+namespace windowstest {
 
 LogTail::LogTail()
     : itsFile(testsupport::ChildProfile().LocalAppDataLow() / "ORBENT" / "log" /
@@ -23,4 +23,4 @@ std::vector<testsupport::LogLine> LogTail::Lines() const {
   return testsupport::ParseLogLines(text);
 }
 
-}  // namespace servicewin
+}  // namespace windowstest
