@@ -102,10 +102,10 @@ const char* StopControlName(DWORD theControlCode) {
 
 // SERVICE_CONTROL_STOP, and the shutdown controls, which end the service
 // the same way (Lifetimes, 3).
-void BeginStop(OrbentService& theRecord, const char* theControlName) {
+void BeginStop(OrbentService& theRecord, DWORD theControlCode, const char* theControlName) {
   Logger& log = *theRecord.GetLogger();
   // A stop the system's shutdown asked for says so where a run's log is read.
-  if (std::strcmp(theControlName, "SERVICE_CONTROL_STOP") != 0) {
+  if (theControlCode != SERVICE_CONTROL_STOP) {
     log.BeginLine(LOG_INFO)
         .Append("The system is shutting down (")
         .Append(theControlName)
@@ -287,7 +287,7 @@ DWORD WINAPI ServiceControlHandler(DWORD theControlCode, DWORD, LPVOID, LPVOID) 
       .AppendUnsigned(theControlCode)
       .EndLine(LOG_DEBUG);
   if (const char* stopName = StopControlName(theControlCode)) {
-    BeginStop(*record, stopName);
+    BeginStop(*record, theControlCode, stopName);
   } else if (theControlCode == kControlProcessInfo) {
     BeginProcessInfo(*record);
   } else if (theControlCode == SERVICE_CONTROL_INTERROGATE) {
