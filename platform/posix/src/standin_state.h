@@ -22,6 +22,15 @@ std::string DefaultLocalAppDataLowRoot();
 // Whether the process has a console (AllocConsole, FreeConsole).
 void SetConsolePresent(bool present);
 
+// Sets the thread's last error to theCode with theText as what
+// FormatMessageA gives for that code, as long as the last error stays
+// theCode: the system's own account of a failure, such as dlerror's,
+// where no Win32 text says as much.
+void SetLastErrorWithText(DWORD theCode, std::string theText);
+// The text SetLastErrorWithText gave theCode, while it is the last error;
+// nullptr otherwise.
+const std::string* LastErrorText(DWORD theCode);
+
 // Maps a POSIX errno value to the Win32 error code the system would report.
 DWORD Win32ErrorFromErrno(int error);
 
