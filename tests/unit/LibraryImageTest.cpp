@@ -141,7 +141,8 @@ struct Elf {
       Put(image, kDynamicAt, 0x6FFFFFFB, 8);            // DT_FLAGS_1
       Put(image, kDynamicAt + 8, 0x08000000 | 0x1, 8);  // DF_1_PIE | DF_1_NOW
     }
-    Put(image, kDynamicAt + 16, 0, 16);  // DT_NULL
+    Put(image, kDynamicAt + 16, 0, 8);  // DT_NULL
+    Put(image, kDynamicAt + 24, 0, 8);
     if (interpreter) {
       const char path[] = "/lib64/ld-linux-x86-64.so.2";
       for (std::size_t i = 0; i < sizeof path; ++i) {
