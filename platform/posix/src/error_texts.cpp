@@ -98,8 +98,8 @@ extern "C" DWORD WINAPI FormatMessageA(DWORD dwFlags, LPCVOID lpSource, DWORD dw
   }
   std::string ownText;
   const char* text = nullptr;
-  if (const std::string* failure = standin::LastErrorText(dwMessageId)) {
-    ownText = *failure + "\r\n";
+  if (const char* failure = standin::LastErrorText(dwMessageId)) {
+    ownText = std::string(failure) + "\r\n";
     text = ownText.c_str();
   } else {
     text = FindSystemText(dwMessageId);
