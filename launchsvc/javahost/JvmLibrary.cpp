@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "javahost/LibraryFile.h"
@@ -18,10 +19,14 @@ namespace {
 // PATH.
 constexpr DWORD kLoadFlags = LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS;
 
+// Room for a system text that names a long path, as a failed load's may.
+constexpr int kLongestSystemText = 8192;
+
 std::string SystemText(DWORD theCode) {
-  char text[512];
-  GetErrorText(theCode, text, sizeof text);
-  return *text != '\0' ? std::string(text) : "system error " + std::to_string(theCode);
+  std::string text(kLongestSystemText, '\0');
+  GetErrorText(theCode, text.data(), kLongestSystemText);
+  text.resize(std::strlen(text.c_str()));
+  return !text.empty() ? text : "system error " + std::to_string(theCode);
 }
 
 std::string Named(const std::string& theLibrary) { return "The JVM library " + theLibrary; }
@@ -40,7 +45,7 @@ std::string FaultOfFile(const std::string& theLibrary) {
     return Named(theLibrary) + " cannot be read: " + SystemText(error);
   }
   const platform::LibraryImageStyle& style = platform::kNativeLibraryImage;
-  ImageCheck check = CheckLibraryImage(style.format, file);
+  ImageCheck check = CheckLibraryImage(style, file);
   switch (check.verdict) {
     case ImageVerdict::kUsable: return {};
     case ImageVerdict::kNotALibrary: return Named(theLibrary) + " is not " + style.name + ".";
@@ -50,22 +55,43 @@ std::string FaultOfFile(const std::string& theLibrary) {
       char machine[8];
       std::snprintf(machine, sizeof machine, "%04X", static_cast<unsigned>(check.machine));
       return Named(theLibrary) + " is built for another processor (machine 0x" + machine +
-             "): a 64-bit Java runtime for x64 is needed.";
+             "): a 64-bit Java runtime for " + style.processor + " is needed.";
     }
+    case ImageVerdict::kCutShort:
+      return Named(theLibrary) + " is cut short: its headers say it holds " +
+             std::to_string(check.needed) + " bytes, the file holds " + std::to_string(check.size) +
+             ". Its Java runtime is incomplete.";
+    case ImageVerdict::kExecutable:
+      return Named(theLibrary) + " is an executable, not " + style.name + ".";
   }
   return {};
+}
+
+// The DLL directory SetDllDirectoryA last set; empty when none is set.
+std::string CurrentDllDirectory() {
+  std::string directory(MAX_PATH, '\0');
+  for (;;) {
+    // The length copied, or the room needed (with its NUL) when it does not fit.
+    DWORD length = GetDllDirectoryA(static_cast<DWORD>(directory.size()), directory.data());
+    if (length < directory.size()) {
+      directory.resize(length);
+      return directory;
+    }
+    directory.assign(length > directory.size() ? length : 2 * directory.size(), '\0');
+  }
 }
 
 // Loads the private runtime's JVM library by its full path. A JVM library
 // imports runtime libraries that its installation keeps one folder up (next
 // to the launcher), so that folder is the DLL directory for the length of
-// the load; the start-up DLL directory is restored.
-HMODULE LoadFromPrivateRuntime(const std::string& theServerFolder,
-                               const std::string& theRuntimeFolder, const std::string& theLibrary) {
+// the load; then the DLL directory start-up set (or none, when it set none)
+// is set again.
+HMODULE LoadFromPrivateRuntime(const std::string& theRuntimeFolder, const std::string& theLibrary) {
+  const std::string before = CurrentDllDirectory();
   SetDllDirectoryA(theRuntimeFolder.c_str());
   HMODULE module = LoadLibraryExA(theLibrary.c_str(), nullptr, kLoadFlags);
   DWORD error = GetLastError();
-  SetDllDirectoryA(theServerFolder.c_str());
+  SetDllDirectoryA(before.empty() ? nullptr : before.c_str());
   SetLastError(error);
   return module;
 }
@@ -88,7 +114,7 @@ JvmBinding BindCreateJavaVm(const char* theLibraryDirectory) {
   binding.fault = FaultOfFile(binding.library);
   if (!binding.fault.empty()) return binding;
 
-  HMODULE module = LoadFromPrivateRuntime(serverFolder, runtimeFolder, binding.library);
+  HMODULE module = LoadFromPrivateRuntime(runtimeFolder, binding.library);
   if (module == nullptr) {
     DWORD error = GetLastError();
     // The file itself is there and of the right kind, so a module not

@@ -20,9 +20,11 @@ struct JvmBinding {
 
 // Loads the JVM library of the installation's private runtime by its full
 // path in theLibraryDirectory (InstallationPaths::jvmLibraryDirectory) and
-// finds JNI_CreateJavaVM. Before the load the file's header is read: a file
-// that is missing, no library of the platform's format, or a 32-bit one is
-// not loaded. No other JVM library on the machine is ever tried.
+// finds JNI_CreateJavaVM. Before the load the file's headers are read
+// (CheckLibraryImage): a file that is missing, no library of the platform's
+// format, a 32-bit one, one for another processor, one cut short or an
+// executable is not loaded. No other JVM library on the machine is ever
+// tried.
 JvmBinding BindCreateJavaVm(const char* theLibraryDirectory);
 
 #endif

@@ -27,3 +27,9 @@ bool LibraryFile::ReadAt(std::uint64_t theOffset, void* theBuffer, std::size_t t
   }
   return true;
 }
+
+std::optional<std::uint64_t> LibraryFile::Size() {
+  LARGE_INTEGER size;
+  if (!IsOpen() || !GetFileSizeEx(itsHandle, &size) || size.QuadPart < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(size.QuadPart);
+}

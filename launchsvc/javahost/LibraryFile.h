@@ -22,6 +22,7 @@ class LibraryFile : public ImageBytes {
   DWORD OpenError() const { return itsOpenError; }
 
   bool ReadAt(std::uint64_t theOffset, void* theBuffer, std::size_t theSize) override;
+  std::optional<std::uint64_t> Size() override;
 
  private:
   HANDLE itsHandle;

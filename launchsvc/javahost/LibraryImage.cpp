@@ -1,17 +1,12 @@
 #include "javahost/LibraryImage.h"
 
+#include "javahost/ElfImage.h"
+
 namespace {
 
 constexpr std::uint16_t kMachineI386 = 0x014C;    // IMAGE_FILE_MACHINE_I386
-constexpr std::uint16_t kMachineAmd64 = 0x8664;   // IMAGE_FILE_MACHINE_AMD64
 constexpr std::uint16_t kMagicPe32 = 0x010B;      // IMAGE_NT_OPTIONAL_HDR32_MAGIC
 constexpr std::uint16_t kMagicPe32Plus = 0x020B;  // IMAGE_NT_OPTIONAL_HDR64_MAGIC
-
-constexpr unsigned char kElfClass32 = 1;  // ELFCLASS32
-constexpr unsigned char kElfClass64 = 2;  // ELFCLASS64
-constexpr unsigned char kElfDataLsb = 1;  // ELFDATA2LSB
-constexpr unsigned char kElfDataMsb = 2;  // ELFDATA2MSB
-constexpr std::uint16_t kElfTypeDyn = 3;  // ET_DYN
 
 std::uint16_t Little16(const unsigned char* theBytes) {
   return static_cast<std::uint16_t>(theBytes[0] | (theBytes[1] << 8));
@@ -27,7 +22,7 @@ ImageCheck Verdict(ImageVerdict theVerdict, std::uint16_t theMachine = 0) {
   return ImageCheck{theVerdict, theMachine};
 }
 
-ImageCheck CheckPortableExecutable(ImageBytes& theBytes) {
+ImageCheck CheckPortableExecutable(std::uint16_t theMachine, ImageBytes& theBytes) {
   // IMAGE_DOS_HEADER: e_magic at 0, e_lfanew (a LONG) at 0x3C.
   unsigned char dos[64];
   if (!theBytes.ReadAt(0, dos, sizeof dos) || dos[0] != 'M' || dos[1] != 'Z') {
@@ -49,35 +44,17 @@ ImageCheck CheckPortableExecutable(ImageBytes& theBytes) {
   if (optionalSize < 2) return Verdict(ImageVerdict::kNotALibrary);
   if (machine == kMachineI386 || magic == kMagicPe32) return Verdict(ImageVerdict::k32Bit, machine);
   if (magic != kMagicPe32Plus) return Verdict(ImageVerdict::kNotALibrary);
-  if (machine != kMachineAmd64) return Verdict(ImageVerdict::kOtherProcessor, machine);
+  if (machine != theMachine) return Verdict(ImageVerdict::kOtherProcessor, machine);
   return Verdict(ImageVerdict::kUsable, machine);
-}
-
-ImageCheck CheckElf(ImageBytes& theBytes) {
-  // e_ident (16 bytes: magic, EI_CLASS at 4, EI_DATA at 5), then e_type.
-  unsigned char header[18];
-  if (!theBytes.ReadAt(0, header, sizeof header) || header[0] != 0x7F || header[1] != 'E' ||
-      header[2] != 'L' || header[3] != 'F') {
-    return Verdict(ImageVerdict::kNotALibrary);
-  }
-  unsigned char elfClass = header[4];
-  unsigned char data = header[5];
-  if (data != kElfDataLsb && data != kElfDataMsb) return Verdict(ImageVerdict::kNotALibrary);
-  std::uint16_t type = data == kElfDataLsb
-                           ? Little16(header + 16)
-                           : static_cast<std::uint16_t>((header[16] << 8) | header[17]);
-  if (type != kElfTypeDyn) return Verdict(ImageVerdict::kNotALibrary);
-  if (elfClass == kElfClass32) return Verdict(ImageVerdict::k32Bit);
-  if (elfClass != kElfClass64) return Verdict(ImageVerdict::kNotALibrary);
-  return Verdict(ImageVerdict::kUsable);
 }
 
 }  // namespace
 
-ImageCheck CheckLibraryImage(platform::LibraryFormat theFormat, ImageBytes& theBytes) {
-  switch (theFormat) {
-    case platform::LibraryFormat::kPortableExecutable: return CheckPortableExecutable(theBytes);
-    case platform::LibraryFormat::kElf: return CheckElf(theBytes);
+ImageCheck CheckLibraryImage(const platform::LibraryImageStyle& theStyle, ImageBytes& theBytes) {
+  switch (theStyle.format) {
+    case platform::LibraryFormat::kPortableExecutable:
+      return CheckPortableExecutable(theStyle.machine, theBytes);
+    case platform::LibraryFormat::kElf: return CheckElfImage(theStyle.machine, theBytes);
   }
   return Verdict(ImageVerdict::kNotALibrary);
 }

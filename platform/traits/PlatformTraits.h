@@ -38,18 +38,24 @@ inline constexpr bool kWindowsAppendsAreAtomic = false;
 inline constexpr bool kPosixAppendsAreAtomic = true;
 
 // The file format of the platform's libraries, read from a library's header
-// before it is loaded, and how a diagnosis names a library of that format.
+// before it is loaded, the processor a library must be built for, and how a
+// diagnosis names a library of that format and that processor.
 enum class LibraryFormat {
-  kPortableExecutable,  // PE; a 64-bit one is PE32+ for x64
+  kPortableExecutable,  // PE; a 64-bit one is PE32+
   kElf,                 // ELF; a 64-bit one is ELFCLASS64
 };
 struct LibraryImageStyle {
   LibraryFormat format;
-  const char* name;  // completes "... is not "
+  const char* name;        // completes "... is not "
+  unsigned short machine;  // the header's machine of a library this process can load
+  const char* processor;   // completes "... a 64-bit Java runtime for "
 };
+// IMAGE_FILE_MACHINE_AMD64.
 inline constexpr LibraryImageStyle kWindowsLibraryImage{LibraryFormat::kPortableExecutable,
-                                                        "a Windows DLL"};
-inline constexpr LibraryImageStyle kPosixLibraryImage{LibraryFormat::kElf, "an ELF shared library"};
+                                                        "a Windows DLL", 0x8664, "x64"};
+// EM_X86_64: the host build is made for x86-64.
+inline constexpr LibraryImageStyle kPosixLibraryImage{LibraryFormat::kElf, "an ELF shared library",
+                                                      62, "x86-64"};
 
 #ifdef _WIN32
 inline constexpr PathStyle kNativePathStyle = kWindowsPathStyle;

@@ -5,6 +5,7 @@
 #ifndef LAUNCHSVC_TESTS_EXPECTED_EXPECTEDTEXTS_H
 #define LAUNCHSVC_TESTS_EXPECTED_EXPECTEDTEXTS_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,30 @@ inline std::string JvmLibraryDependencyMissingLine(const std::string& theLibrary
   return "The JVM library " + theLibrary +
          " cannot be loaded: a library it depends on is missing (error 126). Its Java runtime is "
          "incomplete.";
+}
+// theMachine as the header has it, four hex digits; theProcessor the one the
+// platform's libraries are built for ("x64", "x86-64").
+inline std::string JvmLibraryOtherProcessorLine(const std::string& theLibrary,
+                                                const std::string& theMachine,
+                                                const std::string& theProcessor) {
+  return "The JVM library " + theLibrary + " is built for another processor (machine 0x" +
+         theMachine + "): a 64-bit Java runtime for " + theProcessor + " is needed.";
+}
+inline std::string JvmLibraryCutShortLine(const std::string& theLibrary, std::uint64_t theNeeded,
+                                          std::uint64_t theSize) {
+  return "The JVM library " + theLibrary + " is cut short: its headers say it holds " +
+         std::to_string(theNeeded) + " bytes, the file holds " + std::to_string(theSize) +
+         ". Its Java runtime is incomplete.";
+}
+inline std::string JvmLibraryExecutableLine(const std::string& theLibrary,
+                                            const std::string& theKind) {
+  return "The JVM library " + theLibrary + " is an executable, not " + theKind + ".";
+}
+// A load that failed for another reason: theText the system's own, then its code.
+inline std::string JvmLibraryLoadFailedLine(const std::string& theLibrary,
+                                            const std::string& theText, int theCode) {
+  return "The JVM library " + theLibrary + " cannot be loaded: " + theText + " (" +
+         std::to_string(theCode) + ")";
 }
 inline std::string JvmLibraryWithoutCreateLine(const std::string& theLibrary) {
   return "The JVM library " + theLibrary +

@@ -1,16 +1,18 @@
 // The header check of a JVM library before it is loaded: each file image
-// with the verdict its header gives, under the format it is read as.
-// Images cut short, or whose offsets point past their end, are no library.
+// with the verdict its headers give, under the format it is read as.
+// Images cut inside their first header, or whose header offsets point past
+// their end, are no library; an ELF image whose program headers or
+// loadable segments pass its end is cut short.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "javahost/LibraryImage.h"
 
 namespace {
-
-using platform::LibraryFormat;
 
 class StringBytes : public ImageBytes {
  public:
@@ -20,6 +22,7 @@ class StringBytes : public ImageBytes {
     std::memcpy(theBuffer, itsBytes.data() + theOffset, theSize);
     return true;
   }
+  std::optional<std::uint64_t> Size() override { return itsBytes.size(); }
 
  private:
   std::string itsBytes;
@@ -64,31 +67,108 @@ struct Pe {
   std::string Cut(std::size_t theLength) const { return Image().substr(0, theLength); }
 };
 
-// An ELF header's identification and e_type.
-std::string Elf(unsigned char theClass, unsigned char theData, unsigned theType) {
-  std::string image(64, '\0');
-  image[0] = 0x7F;
-  image[1] = 'E';
-  image[2] = 'L';
-  image[3] = 'F';
-  image[4] = static_cast<char>(theClass);
-  image[5] = static_cast<char>(theData);
-  image[6] = 1;  // EV_CURRENT
-  if (theData == 2) {
-    image[16] = static_cast<char>(theType >> 8);
-    image[17] = static_cast<char>(theType & 0xFF);
-  } else {
-    Put16(image, 16, theType);
+// An ELF image: the header, the program headers at 64 (two PT_LOAD
+// segments, the second one ending the mapped bytes, a PT_DYNAMIC and, when
+// asked for, a PT_INTERP), the dynamic section and the interpreter's path
+// inside the first segment, every field in the image's data encoding. A
+// 32-bit image has only its identification, e_type and e_machine.
+struct Elf {
+  unsigned char elfClass = 2;  // ELFCLASS64
+  unsigned char data = 1;      // ELFDATA2LSB
+  unsigned type = 3;           // ET_DYN
+  unsigned machine = 62;       // EM_X86_64
+  unsigned programHeaderSize = 56;
+  bool loads = true;
+  std::uint64_t lastOffset = 0x400;  // the second PT_LOAD's p_offset
+  std::uint64_t lastLength = 0xC00;  // and its p_filesz
+  std::uint64_t fileSize = 0x1000;
+  bool pie = false;            // DT_FLAGS_1 with DF_1_PIE
+  bool interpreter = false;    // a PT_INTERP
+  bool extendedCount = false;  // e_phnum PN_XNUM, the count in the first section header
+
+  static constexpr std::size_t kDynamicAt = 0x200;
+  static constexpr std::size_t kInterpreterAt = 0x300;
+  static constexpr std::size_t kSectionsAt = 0x380;
+
+  void Put(std::string& theImage, std::size_t theAt, std::uint64_t theValue,
+           std::size_t theLength) const {
+    if (theImage.size() < theAt + theLength) theImage.resize(theAt + theLength, '\0');
+    for (std::size_t i = 0; i < theLength; ++i) {
+      std::size_t at = data == 2 ? theAt + theLength - 1 - i : theAt + i;
+      theImage[at] = static_cast<char>((theValue >> (8 * i)) & 0xFF);
+    }
   }
-  return image;
+
+  std::string Image() const {
+    std::string image(64, '\0');
+    const unsigned char identification[] = {0x7F, 'E', 'L', 'F', elfClass, data, 1};
+    for (std::size_t i = 0; i < sizeof identification; ++i) {
+      image[i] = static_cast<char>(identification[i]);
+    }
+    Put(image, 16, type, 2);
+    Put(image, 18, machine, 2);
+    if (elfClass != 2) return image;
+    Put(image, 20, 1, 4);   // e_version
+    Put(image, 32, 64, 8);  // e_phoff
+    Put(image, 52, 64, 2);  // e_ehsize
+    Put(image, 54, programHeaderSize, 2);
+    struct Segment {
+      std::uint32_t type;
+      std::uint64_t offset, length;
+    };
+    std::vector<Segment> segments;
+    if (interpreter) segments.push_back({3, kInterpreterAt, 28});  // PT_INTERP
+    if (loads) {
+      segments.push_back({1, 0, lastOffset});  // PT_LOAD
+      segments.push_back({1, lastOffset, lastLength});
+    }
+    segments.push_back({2, kDynamicAt, 0x30});  // PT_DYNAMIC
+    Put(image, 56, extendedCount ? 0xFFFF : segments.size(), 2);
+    if (extendedCount) {
+      Put(image, 40, kSectionsAt, 8);                    // e_shoff
+      Put(image, 58, 64, 2);                             // e_shentsize
+      Put(image, 60, 1, 2);                              // e_shnum
+      Put(image, kSectionsAt + 44, segments.size(), 4);  // sh_info
+    }
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+      std::size_t at = 64 + i * programHeaderSize;
+      Put(image, at, segments[i].type, 4);
+      Put(image, at + 8, segments[i].offset, 8);
+      Put(image, at + 32, segments[i].length, 8);
+      Put(image, at + 40, segments[i].length, 8);  // p_memsz
+    }
+    if (pie) {
+      Put(image, kDynamicAt, 0x6FFFFFFB, 8);            // DT_FLAGS_1
+      Put(image, kDynamicAt + 8, 0x08000000 | 0x1, 8);  // DF_1_PIE | DF_1_NOW
+    }
+    Put(image, kDynamicAt + 16, 0, 8);  // DT_NULL
+    Put(image, kDynamicAt + 24, 0, 8);
+    if (interpreter) {
+      const char path[] = "/lib64/ld-linux-x86-64.so.2";
+      for (std::size_t i = 0; i < sizeof path; ++i) {
+        Put(image, kInterpreterAt + i, static_cast<unsigned char>(path[i]), 1);
+      }
+    }
+    image.resize(fileSize, '\0');
+    return image;
+  }
+  // The same image, cut after theLength bytes.
+  std::string Cut(std::size_t theLength) const { return Image().substr(0, theLength); }
+};
+
+Elf ElfWith(void (*theChange)(Elf&)) {
+  Elf elf;
+  theChange(elf);
+  return elf;
 }
 
 struct ImageCase {
   const char* name;
-  LibraryFormat format;
+  platform::LibraryImageStyle style;
   std::string image;
   ImageVerdict verdict;
   std::uint16_t machine = 0;  // checked for kOtherProcessor
+  std::uint64_t needed = 0;   // checked for kCutShort, with the image's size
 };
 
 void PrintTo(const ImageCase& theCase, std::ostream* theStream) { *theStream << theCase.name; }
@@ -97,15 +177,19 @@ class LibraryImageTest : public testing::TestWithParam<ImageCase> {};
 
 TEST_P(LibraryImageTest, GivesTheVerdictOfItsHeader) {
   StringBytes bytes(GetParam().image);
-  ImageCheck check = CheckLibraryImage(GetParam().format, bytes);
+  ImageCheck check = CheckLibraryImage(GetParam().style, bytes);
   EXPECT_EQ(check.verdict, GetParam().verdict);
   if (GetParam().verdict == ImageVerdict::kOtherProcessor) {
     EXPECT_EQ(check.machine, GetParam().machine);
   }
+  if (GetParam().verdict == ImageVerdict::kCutShort) {
+    EXPECT_EQ(check.needed, GetParam().needed);
+    EXPECT_EQ(check.size, GetParam().image.size());
+  }
 }
 
-constexpr LibraryFormat kPe = LibraryFormat::kPortableExecutable;
-constexpr LibraryFormat kElf = LibraryFormat::kElf;
+constexpr platform::LibraryImageStyle kPe = platform::kWindowsLibraryImage;
+constexpr platform::LibraryImageStyle kElf = platform::kPosixLibraryImage;
 const std::string kText =
     "This is a text file where a JVM library should be.\r\n" + std::string(200, 'x');
 
@@ -148,19 +232,66 @@ INSTANTIATE_TEST_SUITE_P(
                   ImageVerdict::kNotALibrary},
         ImageCase{"NtOffsetNegative", kPe, With([](Pe& p) { p.ntOffset = 0xFFFFFFF0u; }).Image(),
                   ImageVerdict::kNotALibrary},
-        ImageCase{"ElfUnderPe", kPe, Elf(2, 1, 3), ImageVerdict::kNotALibrary},
+        ImageCase{"ElfUnderPe", kPe, Elf().Image(), ImageVerdict::kNotALibrary},
 
-        ImageCase{"Elf64SharedObject", kElf, Elf(2, 1, 3), ImageVerdict::kUsable},
-        ImageCase{"Elf64BigEndian", kElf, Elf(2, 2, 3), ImageVerdict::kUsable},
-        ImageCase{"Elf32SharedObject", kElf, Elf(1, 1, 3), ImageVerdict::k32Bit},
-        ImageCase{"ElfExecutable", kElf, Elf(2, 1, 2), ImageVerdict::kNotALibrary},
-        ImageCase{"ElfObjectFile", kElf, Elf(2, 1, 1), ImageVerdict::kNotALibrary},
-        ImageCase{"ElfNoClass", kElf, Elf(0, 1, 3), ImageVerdict::kNotALibrary},
-        ImageCase{"ElfNoDataEncoding", kElf, Elf(2, 0, 3), ImageVerdict::kNotALibrary},
-        ImageCase{"ElfCutInsideItsIdentification", kElf, Elf(2, 1, 3).substr(0, 10),
+        ImageCase{"Elf64SharedObject", kElf, Elf().Image(), ImageVerdict::kUsable},
+        ImageCase{"Elf64BigEndian", kElf, ElfWith([](Elf& e) { e.data = 2; }).Image(),
+                  ImageVerdict::kUsable},
+        ImageCase{"Elf32SharedObject", kElf, ElfWith([](Elf& e) { e.elfClass = 1; }).Image(),
+                  ImageVerdict::k32Bit},
+        ImageCase{"Elf64ForAArch64", kElf, ElfWith([](Elf& e) { e.machine = 183; }).Image(),
+                  ImageVerdict::kOtherProcessor, 183},
+        ImageCase{"ElfExecutable", kElf, ElfWith([](Elf& e) { e.type = 2; }).Image(),
+                  ImageVerdict::kExecutable},
+        ImageCase{"ElfPositionIndependentExecutable", kElf, ElfWith([](Elf& e) {
+                                                              e.pie = true;
+                                                              e.interpreter = true;
+                                                            }).Image(),
+                  ImageVerdict::kExecutable},
+        // As the C library: a shared object that can be run, too.
+        ImageCase{"ElfSharedObjectWithAnInterpreter", kElf,
+                  ElfWith([](Elf& e) { e.interpreter = true; }).Image(), ImageVerdict::kUsable},
+        ImageCase{"ElfObjectFile", kElf, ElfWith([](Elf& e) { e.type = 1; }).Image(),
                   ImageVerdict::kNotALibrary},
-        ImageCase{"ElfCutBeforeItsType", kElf, Elf(2, 1, 3).substr(0, 17),
+        ImageCase{"ElfNoClass", kElf, ElfWith([](Elf& e) { e.elfClass = 0; }).Image(),
                   ImageVerdict::kNotALibrary},
+        ImageCase{"ElfNoDataEncoding", kElf, ElfWith([](Elf& e) { e.data = 0; }).Image(),
+                  ImageVerdict::kNotALibrary},
+        ImageCase{"ElfNoLoadableSegment", kElf, ElfWith([](Elf& e) { e.loads = false; }).Image(),
+                  ImageVerdict::kNotALibrary},
+        ImageCase{"ElfProgramHeadersTooSmall", kElf,
+                  ElfWith([](Elf& e) { e.programHeaderSize = 32; }).Image(),
+                  ImageVerdict::kNotALibrary},
+        ImageCase{"ElfSegmentEndPastTwoToThe64", kElf, ElfWith([](Elf& e) {
+                                                         e.lastOffset = ~std::uint64_t{0} - 0x10;
+                                                         e.lastLength = 0x100;
+                                                       }).Image(),
+                  ImageVerdict::kNotALibrary},
+        ImageCase{"ElfProgramHeaderCountInItsFirstSection", kElf,
+                  ElfWith([](Elf& e) { e.extendedCount = true; }).Image(), ImageVerdict::kUsable},
+        // Section headers and symbols after the segments are not mapped.
+        ImageCase{"ElfWithBytesAfterItsSegments", kElf,
+                  ElfWith([](Elf& e) { e.fileSize = 0x3000; }).Image(), ImageVerdict::kUsable},
+        ImageCase{"ElfCutAfterItsSegments", kElf,
+                  ElfWith([](Elf& e) { e.fileSize = 0x3000; }).Cut(0x1000), ImageVerdict::kUsable},
+        ImageCase{"EmptyFileUnderElf", kElf, "", ImageVerdict::kNotALibrary},
+        ImageCase{"ElfCutInsideItsIdentification", kElf, Elf().Cut(10), ImageVerdict::kNotALibrary},
+        ImageCase{"ElfCutBeforeItsType", kElf, Elf().Cut(17), ImageVerdict::kNotALibrary},
+        ImageCase{"ElfCutInsideItsHeader", kElf, Elf().Cut(40), ImageVerdict::kNotALibrary},
+        // Three program headers of 56 bytes from 64 on.
+        ImageCase{"ElfCutInsideItsProgramHeaders", kElf, Elf().Cut(100), ImageVerdict::kCutShort, 0,
+                  64 + 3 * 56},
+        ImageCase{"ElfCutInsideItsFirstSegment", kElf, Elf().Cut(0x300), ImageVerdict::kCutShort, 0,
+                  0x1000},
+        ImageCase{"ElfCutInsideItsLastSegment", kElf, Elf().Cut(0x800), ImageVerdict::kCutShort, 0,
+                  0x1000},
+        ImageCase{"ElfCutJustShortOfItsSegmentsEnd", kElf, Elf().Cut(0xFFF),
+                  ImageVerdict::kCutShort, 0, 0x1000},
+        ImageCase{"ElfSegmentPastItsFile", kElf,
+                  ElfWith([](Elf& e) { e.lastOffset = 0x10000; }).Image(), ImageVerdict::kCutShort,
+                  0, 0x10000 + 0xC00},
+        ImageCase{"ElfBigEndianCut", kElf, ElfWith([](Elf& e) { e.data = 2; }).Cut(0x800),
+                  ImageVerdict::kCutShort, 0, 0x1000},
         ImageCase{"TextUnderElf", kElf, kText, ImageVerdict::kNotALibrary},
         ImageCase{"PeUnderElf", kElf, Pe().Image(), ImageVerdict::kNotALibrary}),
     [](const testing::TestParamInfo<ImageCase>& theInfo) { return theInfo.param.name; });

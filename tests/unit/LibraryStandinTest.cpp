@@ -79,15 +79,20 @@ TEST_F(LibraryStandinTest, AFullPathIsOpenedAsGiven) {
   EXPECT_TRUE(FreeLibrary(plain));
 }
 
-TEST_F(LibraryStandinTest, ALibraryThatCannotBeLoadedIsNotFound) {
-  testfiles::WriteBytes(dir.File("libtext.so"), "not a shared object\n");
+// The system's text of a code, as the product's error texts read it.
+std::string SystemText(DWORD code) {
+  char text[1024] = "";
+  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                 sizeof text, nullptr);
+  return text;
+}
+
+TEST_F(LibraryStandinTest, ALibraryThatCannotBeFoundIsNotFound) {
   ASSERT_TRUE(SetDllDirectoryA(dir.path().c_str()));
   const std::string names[] = {
       "libstandin-nowhere.so",           // found by no search
       dir.File("libstandin-absent.so"),  // no such file
-      "libtext.so",                      // found, but no library
-      dir.File("libtext.so"),
-      dir.path().string(),  // a directory
+      dir.path().string(),               // a directory
       "",
   };
   for (const std::string& name : names) {
@@ -95,6 +100,26 @@ TEST_F(LibraryStandinTest, ALibraryThatCannotBeLoadedIsNotFound) {
     EXPECT_EQ(LoadLibraryA(name.c_str()), nullptr) << name;
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND)) << name;
   }
+}
+
+// A file that is found but is no library is a bad image, as the system
+// reports one (193); what the loader said about it is the code's text until
+// the last error changes.
+TEST_F(LibraryStandinTest, AFileThatIsNoLibraryIsABadImageWithTheLoadersText) {
+  testfiles::WriteBytes(dir.File("libtext.so"), "not a shared object\n");
+  ASSERT_TRUE(SetDllDirectoryA(dir.path().c_str()));
+  for (const std::string& name : {std::string("libtext.so"), dir.File("libtext.so")}) {
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(LoadLibraryA(name.c_str()), nullptr) << name;
+    ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_EXE_FORMAT)) << name;
+    // Kept through a SetLastError of the same code, as a caller's restore does.
+    SetLastError(ERROR_BAD_EXE_FORMAT);
+    std::string text = SystemText(ERROR_BAD_EXE_FORMAT);
+    EXPECT_EQ(text.rfind(dir.File("libtext.so") + ": ", 0), 0u) << text;
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << text;
+  }
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(SystemText(ERROR_BAD_EXE_FORMAT), "%1 is not a valid Win32 application.\r\n");
 }
 
 TEST_F(LibraryStandinTest, GetProcAddressFindsOnlyWhatTheModuleDefines) {
@@ -154,7 +179,7 @@ TEST_F(LibraryStandinTest, TheFileFoundInTheDllDirectoryIsTheOneLoaded) {
   testfiles::WriteBytes(dir.File("libjvm.so"), "not a shared object\n");
   SetLastError(ERROR_SUCCESS);
   EXPECT_EQ(LoadLibraryA("libjvm.so"), nullptr);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_EXE_FORMAT));
 }
 
 // The JVM library's name is searched like any other: no JDK stands in for a

@@ -1,9 +1,15 @@
 // FormatMessageA with the system texts of the codes the product can meet,
-// each ending in carriage return + line feed as the system's do.
+// each ending in carriage return + line feed as the system's do. The code
+// of a failure that the stand-in keeps a text of its own for (a failed
+// LoadLibrary's dlerror) gives that text while it is the thread's last
+// error.
 #include <windows.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "standin_state.h"
 
 namespace {
 
@@ -26,6 +32,7 @@ constexpr SystemText kSystemTexts[] = {
     {ERROR_INVALID_LEVEL, "The system call level is not correct.\r\n"},
     {ERROR_MOD_NOT_FOUND, "The specified module could not be found.\r\n"},
     {ERROR_PROC_NOT_FOUND, "The specified procedure could not be found.\r\n"},
+    {ERROR_BAD_EXE_FORMAT, "%1 is not a valid Win32 application.\r\n"},
     {ERROR_ALREADY_EXISTS, "Cannot create a file when that file already exists.\r\n"},
     {ERROR_FILENAME_EXCED_RANGE, "The filename or extension is too long.\r\n"},
     {ERROR_INVALID_FLAGS, "Invalid flags.\r\n"},
@@ -89,7 +96,14 @@ extern "C" DWORD WINAPI FormatMessageA(DWORD dwFlags, LPCVOID lpSource, DWORD dw
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  const char* text = FindSystemText(dwMessageId);
+  std::string ownText;
+  const char* text = nullptr;
+  if (const char* failure = standin::LastErrorText(dwMessageId)) {
+    ownText = std::string(failure) + "\r\n";
+    text = ownText.c_str();
+  } else {
+    text = FindSystemText(dwMessageId);
+  }
   if (text == nullptr) {
     SetLastError(kErrorMrMidNotFound);
     return 0;

@@ -4,6 +4,12 @@
 // system's own search. The first file found is the one loaded: when it
 // cannot be loaded the call fails rather than looking on. A name with a
 // slash is opened as given.
+//
+// A failed load sets the code the system gives for its cause: 126
+// (ERROR_MOD_NOT_FOUND) when the library or one it needs is not found, 127
+// (ERROR_PROC_NOT_FOUND) when a symbol it imports is defined by none, 193
+// (ERROR_BAD_EXE_FORMAT) for any other failure of the file. dlerror's text
+// is what FormatMessageA then gives for that code.
 #include <dlfcn.h>
 #include <link.h>
 #include <sys/stat.h>
@@ -36,12 +42,34 @@ bool IsLoaded(HMODULE module) {
   return modules.references.count(module) != 0;
 }
 
+// The code of a failed dlopen, told from the loader's text: it reports a
+// file it cannot find, the library's own or a needed one, as "<name>: cannot
+// open shared object file: No such file or directory", and a symbol no
+// library defines as "...: undefined symbol: <name>".
+DWORD LoadFailureCode(const std::string& text) {
+  if (text.find("cannot open shared object file: No such file or directory") != std::string::npos) {
+    return ERROR_MOD_NOT_FOUND;
+  }
+  if (text.find("undefined symbol") != std::string::npos) return ERROR_PROC_NOT_FOUND;
+  return ERROR_BAD_EXE_FORMAT;
+}
+
 HMODULE Open(const std::string& file) {
+  // A name with a slash that is no file (or a folder) is no module: the
+  // system does not find it.
+  struct stat status;
+  if (file.find('/') != std::string::npos &&
+      (stat(file.c_str(), &status) != 0 || S_ISDIR(status.st_mode))) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
   // Everything resolved now, nothing lent to libraries loaded later: a
   // module's symbols are reached through its handle, as on the system.
   void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
-    SetLastError(ERROR_MOD_NOT_FOUND);
+    const char* failure = dlerror();
+    std::string text = failure != nullptr ? failure : "";
+    standin::SetLastErrorWithText(LoadFailureCode(text), text);
     return nullptr;
   }
   LoadedModules& modules = Modules();

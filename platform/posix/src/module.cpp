@@ -1,5 +1,5 @@
-// GetModuleFileNameA, GetModuleFileNameW and SetDllDirectoryA for the
-// running process. The wide form is the path's bytes read as UTF-8, the
+// GetModuleFileNameA, GetModuleFileNameW, SetDllDirectoryA and
+// GetDllDirectoryA for the running process. The wide form is the path's bytes read as UTF-8, the
 // host's ANSI code page, malformed bytes becoming U+FFFD.
 #include "standin_state.h"
 #include "support_hooks.h"
@@ -78,6 +78,18 @@ extern "C" BOOL WINAPI SetDllDirectoryA(LPCSTR lpPathName) {
   std::lock_guard<std::mutex> lock(moduleMutex);
   dllDirectory = lpPathName != nullptr ? lpPathName : "";
   return TRUE;
+}
+
+// As on the system: the length copied without its NUL, or, when the buffer
+// is too small for it, the room needed with the NUL (and an empty buffer).
+extern "C" DWORD WINAPI GetDllDirectoryA(DWORD nBufferLength, LPSTR lpBuffer) {
+  std::string directory = standin::CurrentDllDirectory();
+  if (nBufferLength > directory.size() && lpBuffer != nullptr) {
+    std::memcpy(lpBuffer, directory.c_str(), directory.size() + 1);
+    return static_cast<DWORD>(directory.size());
+  }
+  if (nBufferLength > 0 && lpBuffer != nullptr) lpBuffer[0] = '\0';
+  return static_cast<DWORD>(directory.size() + 1);
 }
 
 namespace standin {

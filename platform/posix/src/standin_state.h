@@ -22,6 +22,15 @@ std::string DefaultLocalAppDataLowRoot();
 // Whether the process has a console (AllocConsole, FreeConsole).
 void SetConsolePresent(bool present);
 
+// Sets the thread's last error to theCode with theText as what
+// FormatMessageA gives for that code, as long as the last error stays
+// theCode: the system's own account of a failure, such as dlerror's,
+// where no Win32 text says as much.
+void SetLastErrorWithText(DWORD theCode, const std::string& theText);
+// The text SetLastErrorWithText gave theCode (cut to 2047 bytes), while it
+// is the last error; nullptr otherwise.
+const char* LastErrorText(DWORD theCode);
+
 // Maps a POSIX errno value to the Win32 error code the system would report.
 DWORD Win32ErrorFromErrno(int error);
 

@@ -1,7 +1,7 @@
 // The Java service start run inside this process with the real JVM, as the
 // service thread runs it: the DEBUG trace, the status reports, the console
-// allocated and freed. The JVM can be created once per process, so this
-// binary holds this one test.
+// allocated and freed, the DLL directory of start-up kept. The JVM can be created once per process,
+// so this binary holds this one test.
 #include <gtest/gtest.h>
 
 #include <standin_testing.h>
@@ -18,6 +18,7 @@
 #include "ExpectedTexts.h"
 #include "service/InstallationLayout.h"
 #include "service/OrbentService.h"
+#include "service/StartUp.h"
 
 namespace {
 
@@ -62,8 +63,13 @@ TEST(JavaServiceRunTest, MainReturningAtOnceEndsTheServiceWithItsTraceAndReports
   record->SetClassName("com/talvik/service/ServiceShell");
   record->SetJvmLibraryDirectory(paths.jvmLibraryDirectory.c_str());
   record->itsStatusHandle = reinterpret_cast<SERVICE_STATUS_HANDLE>(0x77);
+  // As main does before it dispatches the command.
+  SetJvmDllDirectory(paths.jvmLibraryDirectory);
 
   EXPECT_EQ(record->StartJavaService(0, nullptr), 1);
+  // The JVM library is bound with its runtime's folder as the DLL
+  // directory; the one start-up set is set again after.
+  EXPECT_EQ(st::DllDirectory(), paths.jvmLibraryDirectory);
 
   std::vector<std::string> log = LogBodies(logPath);
   for (const char* line : {

@@ -129,6 +129,10 @@ TEST_P(NoJvmTest, SaysSoBetweenBannerAndClosingLineAndEndsWithOne) {
       << Show(run.record);
 }
 
+std::string NotAWindowsDll(const std::string& theLibrary) {
+  return expected::JvmLibraryNotALibraryLine(theLibrary, "a Windows DLL");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, NoJvmTest,
     testing::Values(NoJvmCase{"no jvm.dll", JvmLibrary::kNone, "returns-at-once", false,
@@ -142,10 +146,12 @@ INSTANTIATE_TEST_SUITE_P(
                     NoJvmCase{"32-bit jvm.dll", JvmLibrary::k32Bit, "returns-at-once", false,
                               expected::JvmLibrary32BitLine},
                     NoJvmCase{"text file", JvmLibrary::kTextFile, "returns-at-once", false,
-                              [](const std::string& theLibrary) {
-                                return expected::JvmLibraryNotALibraryLine(theLibrary,
-                                                                           "a Windows DLL");
-                              }},
+                              NotAWindowsDll},
+                    // Files that end before the header that is read.
+                    NoJvmCase{"empty jvm.dll", JvmLibrary::kEmptyFile, "returns-at-once", false,
+                              NotAWindowsDll},
+                    NoJvmCase{"ten bytes of a jvm.dll", JvmLibrary::kTenBytes, "returns-at-once",
+                              false, NotAWindowsDll},
                     // A jvm.dll where a search by name would find it, none in
                     // privatejre: the double is never loaded, so it records nothing.
                     NoJvmCase{"jvm.dll beside launchsvc.exe only", JvmLibrary::kOnlyInProgramFolder,
@@ -199,8 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The other failures are the console-run suite's rows
         // (tests/suites/console). Host: a real JVM's attach does not fail
         // on demand, so this one stays the Wine rig's.
-        FailedCase{"attach fails", "attach-fails",
-                   "Attach of " + kShell + " thread failed" + kEnd,
+        FailedCase{"attach fails", "attach-fails", "Attach of " + kShell + " thread failed" + kEnd,
                    "AttachCurrentThread version=0x10008 name=null group=null -> JNI_ERR (scenario "
                    "attach-fails)",
                    1}),

@@ -36,6 +36,11 @@ Installation::Installation(JvmLibrary theLibrary, const fs::path& theStem)
     case JvmLibrary::kTextFile:
       std::ofstream(jvm, std::ios::binary) << "A Java runtime belongs here.\r\n";
       break;
+    case JvmLibrary::kEmptyFile: std::ofstream(jvm, std::ios::binary).flush(); break;
+    case JvmLibrary::kTenBytes:
+      fs::copy_file(windowstest::PlainDoublePath(), jvm);
+      fs::resize_file(jvm, 10);
+      break;
     case JvmLibrary::kOnlyInProgramFolder:
       fs::copy_file(windowstest::PlainDoublePath(), root / "bin" / "jvm.dll");
       break;

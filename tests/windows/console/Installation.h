@@ -26,6 +26,8 @@ enum class JvmLibrary {
   kWithoutCreate,        // a jvm.dll without JNI_CreateJavaVM
   k32Bit,                // a 32-bit jvm.dll (PE32, i386) with JNI_CreateJavaVM
   kTextFile,             // a text file named jvm.dll
+  kEmptyFile,            // an empty jvm.dll
+  kTenBytes,             // the double's first ten bytes
   kOnlyInProgramFolder,  // none in privatejre; the double in bin beside launchsvc.exe
   kOnlyOnPath,           // none in privatejre; the double in StrayFolder(), on the run's PATH
 };

@@ -74,6 +74,7 @@ void WINAPI SetLastError(DWORD dwErrCode);
 DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
 DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize);
 BOOL WINAPI SetDllDirectoryA(LPCSTR lpPathName);
+DWORD WINAPI GetDllDirectoryA(DWORD nBufferLength, LPSTR lpBuffer);
 
 UINT WINAPI GetACP(void);
 int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWCH lpWideCharStr, int cchWideChar,

@@ -31,6 +31,7 @@ std::filesystem::path FakeJvmFile(FakeJvm theJvm) {
     case FakeJvm::kWithoutCreate: return SCENARIO_FAKE_JVM_WITHOUT_CREATE;
     case FakeJvm::kFailingCreate: return SCENARIO_FAKE_JVM_FAILING_CREATE;
     case FakeJvm::kNeedsRuntime: return SCENARIO_FAKE_JVM_NEEDS_RUNTIME;
+    case FakeJvm::kUndefinedSymbol: return SCENARIO_FAKE_JVM_UNDEFINED_SYMBOL;
   }
   return {};
 }
@@ -38,5 +39,7 @@ std::filesystem::path FakeJvmFile(FakeJvm theJvm) {
 std::filesystem::path LaunchsvcProgram() { return SCENARIO_LAUNCHSVC; }
 std::filesystem::path StandinLibrary() { return SCENARIO_STANDIN_LIBRARY; }
 std::filesystem::path JdkHome() { return SCENARIO_JDK_HOME; }
+std::filesystem::path JdkJvmLibrary() { return JdkHome() / "lib" / "server" / "libjvm.so"; }
+std::filesystem::path JdkJavaProgram() { return JdkHome() / "bin" / "java"; }
 
 }  // namespace scenarios

@@ -40,9 +40,10 @@ std::filesystem::path JarFile(Jar theJar);
 
 // A libjvm.so that cannot create a JVM.
 enum class FakeJvm {
-  kWithoutCreate,  // exports no JNI_CreateJavaVM
-  kFailingCreate,  // its JNI_CreateJavaVM returns JNI_ERR
-  kNeedsRuntime,   // imports a library of its own, which is not laid out beside it
+  kWithoutCreate,    // exports no JNI_CreateJavaVM
+  kFailingCreate,    // its JNI_CreateJavaVM returns JNI_ERR
+  kNeedsRuntime,     // imports a library of its own, which is not laid out beside it
+  kUndefinedSymbol,  // imports a function that no library defines
 };
 
 std::filesystem::path FakeJvmFile(FakeJvm theJvm);
@@ -51,6 +52,9 @@ std::filesystem::path LaunchsvcProgram();
 std::filesystem::path StandinLibrary();
 // The JDK the build was configured with.
 std::filesystem::path JdkHome();
+// Its JVM library and its java program.
+std::filesystem::path JdkJvmLibrary();
+std::filesystem::path JdkJavaProgram();
 
 }  // namespace scenarios
 

@@ -63,6 +63,28 @@ void LayOutRuntime(const fs::path& theRoot, const PrivateRuntime& theRuntime) {
       WriteFile(server / "libjvm.so", Elf32SharedLibraryHeader());
       break;
     }
+    case PrivateRuntime::Kind::kCutJdkLibrary: {
+      fs::path server = theRoot / "privatejre" / "lib" / "server";
+      fs::create_directories(server);
+      fs::copy_file(JdkJvmLibrary(), server / "libjvm.so");
+      fs::resize_file(server / "libjvm.so", theRuntime.length);
+      break;
+    }
+    case PrivateRuntime::Kind::kPatchedJdkLibrary: {
+      fs::path server = theRoot / "privatejre" / "lib" / "server";
+      fs::create_directories(server);
+      std::string library = ReadFile(JdkJvmLibrary());
+      library.at(theRuntime.at) = static_cast<char>(theRuntime.value & 0xFF);
+      library.at(theRuntime.at + 1) = static_cast<char>(theRuntime.value >> 8);
+      WriteFile(server / "libjvm.so", library);
+      break;
+    }
+    case PrivateRuntime::Kind::kJdkProgram: {
+      fs::path server = theRoot / "privatejre" / "lib" / "server";
+      fs::create_directories(server);
+      fs::copy_file(JdkJavaProgram(), server / "libjvm.so");
+      break;
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #ifndef LAUNCHSVC_TESTS_JVM_SCENARIOS_INSTALLATION_H
 #define LAUNCHSVC_TESTS_JVM_SCENARIOS_INSTALLATION_H
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -29,15 +30,38 @@ struct PrivateRuntime {
     // privatejre/lib/server/libjvm.so is the header of a 32-bit ELF shared
     // library: what the header says is all that is read of it.
     k32BitLibrary,
+    // privatejre/lib/server/libjvm.so holds the first `length` bytes of the
+    // JDK's JVM library.
+    kCutJdkLibrary,
+    // privatejre/lib/server/libjvm.so is the JDK's JVM library with the
+    // 16-bit field at `at` set to `value` (little-endian, as x86-64's).
+    kPatchedJdkLibrary,
+    // privatejre/lib/server/libjvm.so is the JDK's java program.
+    kJdkProgram,
   };
   Kind kind = Kind::kJdk;
   FakeJvm fake = FakeJvm::kWithoutCreate;
+  std::uint64_t length = 0;
+  std::uint64_t at = 0;
+  std::uint16_t value = 0;
 
   static PrivateRuntime Jdk() { return {}; }
   static PrivateRuntime None() { return {Kind::kNone}; }
   static PrivateRuntime Fake(FakeJvm theJvm) { return {Kind::kFakeJvm, theJvm}; }
   static PrivateRuntime Broken() { return {Kind::kBrokenLibrary}; }
   static PrivateRuntime ThirtyTwoBit() { return {Kind::k32BitLibrary}; }
+  static PrivateRuntime CutJdkLibrary(std::uint64_t theLength) {
+    PrivateRuntime runtime{Kind::kCutJdkLibrary};
+    runtime.length = theLength;
+    return runtime;
+  }
+  static PrivateRuntime PatchedJdkLibrary(std::uint64_t theAt, std::uint16_t theValue) {
+    PrivateRuntime runtime{Kind::kPatchedJdkLibrary};
+    runtime.at = theAt;
+    runtime.value = theValue;
+    return runtime;
+  }
+  static PrivateRuntime JdkProgram() { return {Kind::kJdkProgram}; }
 };
 
 class Installation {
