@@ -66,14 +66,14 @@ void JvmServices::invokeMain(JNIEnv* theEnv, const char* theClassName, jobjectAr
   SettleMainClass();
   const std::string name = theClassName;
   if (mainClass == nullptr) {
+    // Each on a line of its own: the detach's report of the exception follows.
     if (lookUp.initializerFailed) {
-      // On a line of its own: the detach's report of the exception follows.
       std::fprintf(stderr, "\nJvmServices::invokeMain: Can't initialize class %s\n", theClassName);
       RecordFailure(kExitMainClassNotFound,
                     WithJavaText("Failed to start Java service. Can't initialize class " + name,
                                  lookUp.text));
     } else {
-      std::fprintf(stderr, "\nJvmServices::invokeMain: Can't find class %s", theClassName);
+      std::fprintf(stderr, "\nJvmServices::invokeMain: Can't find class %s\n", theClassName);
       RecordFailure(kExitMainClassNotFound,
                     WithJavaText("Failed to start Java service. Can't find class " + name,
                                  lookUp.text));
