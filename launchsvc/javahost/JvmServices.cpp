@@ -1,5 +1,6 @@
 #include "javahost/JvmServices.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -116,7 +117,20 @@ std::string JvmServices::GetFailureText() const {
   return itsFailureText;
 }
 
-jobjectArray JvmServices::MakeStringArray(JNIEnv* theEnv, int theCount, char** theStrings) {
+namespace {
+
+// A Java string of the UTF-16 units of theText, as they are; null when none can
+// be made.
+jstring NewJavaString(JNIEnv* theEnv, const WideText& theText) {
+  if (theText.size() > static_cast<std::size_t>(INT32_MAX)) return nullptr;
+  // WCHAR and jchar are both UTF-16 code units.
+  return theEnv->NewString(reinterpret_cast<const jchar*>(theText.data()),
+                           static_cast<jsize>(theText.size()));
+}
+
+// A new String[] of theCount elements, element i made by theMake(i).
+template <typename Make>
+jobjectArray NewStringArray(JNIEnv* theEnv, int theCount, Make theMake) {
   // String's class from a string: FindClass from a thread without Java
   // frames would ask the application's class loader for java.lang.String,
   // a round trip through Java code on the way to main.
@@ -125,11 +139,25 @@ jobjectArray JvmServices::MakeStringArray(JNIEnv* theEnv, int theCount, char** t
   jclass stringClass = theEnv->GetObjectClass(empty);
   theEnv->DeleteLocalRef(empty);
   jobjectArray array = theEnv->NewObjectArray(theCount, stringClass, nullptr);
-  for (int i = 0; i < theCount; ++i) {
-    jstring s = StringConverter::codePageToJString(theEnv, theStrings[i], CP_ACP);
-    theEnv->SetObjectArrayElement(array, i, s);
-  }
+  for (int i = 0; i < theCount; ++i) theEnv->SetObjectArrayElement(array, i, theMake(i));
   return array;
+}
+
+}  // namespace
+
+jobjectArray JvmServices::MakeStringArray(JNIEnv* theEnv, int theCount, char** theStrings) {
+  return NewStringArray(theEnv, theCount, [&](int i) {
+    return StringConverter::codePageToJString(theEnv, theStrings[i], CP_ACP);
+  });
+}
+
+jobjectArray JvmServices::MakeStringArray(JNIEnv* theEnv, const AppLaunchParams& theParams) {
+  char** strings = theParams.GetArguments();
+  return NewStringArray(theEnv, theParams.GetArgumentCount(), [&](int i) {
+    const WideText* wide = theParams.GetWideArgument(i);
+    return wide != nullptr ? NewJavaString(theEnv, *wide)
+                           : StringConverter::codePageToJString(theEnv, strings[i], CP_ACP);
+  });
 }
 
 DWORD WINAPI AppThreadMain(LPVOID theParams) {
@@ -152,8 +180,7 @@ DWORD WINAPI AppThreadMain(LPVOID theParams) {
     services->SettleMainClass();
     return static_cast<DWORD>(attached);
   }
-  jobjectArray arguments =
-      services->MakeStringArray(env, params->GetArgumentCount(), params->GetArguments());
+  jobjectArray arguments = services->MakeStringArray(env, *params);
   services->invokeMain(env, params->GetClassName(), arguments);
   vm->DetachCurrentThread();
   return 0;

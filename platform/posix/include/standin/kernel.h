@@ -74,6 +74,7 @@ void WINAPI SetLastError(DWORD dwErrCode);
 
 DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
 DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize);
+LPWSTR WINAPI GetCommandLineW(void);
 BOOL WINAPI SetDllDirectoryA(LPCSTR lpPathName);
 
 UINT WINAPI GetACP(void);
