@@ -17,6 +17,31 @@ std::string WithJavaText(const std::string& theSentence, const std::string& theJ
   return theJavaText.empty() ? theSentence + "." : theSentence + ": " + theJavaText;
 }
 
+// A Java string of the UTF-16 units of theText, as they are; null when
+// none can be made.
+jstring NewJavaString(JNIEnv* theEnv, const WideText& theText) {
+  if (theText.size() > static_cast<std::size_t>(INT32_MAX)) return nullptr;
+  // WCHAR and jchar are both UTF-16 code units.
+  return theEnv->NewString(reinterpret_cast<const jchar*>(theText.data()),
+                           static_cast<jsize>(theText.size()));
+}
+
+// A new String[] of theCount elements, element i made by theMake(i).
+template <typename Make>
+jobjectArray NewStringArray(JNIEnv* theEnv, int theCount, Make theMake) {
+  // String's class from a string: FindClass from a thread without Java
+  // frames would ask the application's class loader for java.lang.String,
+  // a round trip through Java code on the way to main.
+  jstring empty = theEnv->NewStringUTF("");
+  if (empty == nullptr) return nullptr;
+  jclass stringClass = theEnv->GetObjectClass(empty);
+  theEnv->DeleteLocalRef(empty);
+  jobjectArray array = theEnv->NewObjectArray(theCount, stringClass, nullptr);
+  for (int i = 0; i < theCount; ++i) theEnv->SetObjectArrayElement(array, i, theMake(i));
+  return array;
+}
+
+
 }  // namespace
 
 int JvmServices::startJvm(const char* theLibraryDirectory, const char* theOption) {
@@ -116,34 +141,6 @@ std::string JvmServices::GetFailureText() const {
   std::lock_guard<std::mutex> lock(itsFailureMutex);
   return itsFailureText;
 }
-
-namespace {
-
-// A Java string of the UTF-16 units of theText, as they are; null when none can
-// be made.
-jstring NewJavaString(JNIEnv* theEnv, const WideText& theText) {
-  if (theText.size() > static_cast<std::size_t>(INT32_MAX)) return nullptr;
-  // WCHAR and jchar are both UTF-16 code units.
-  return theEnv->NewString(reinterpret_cast<const jchar*>(theText.data()),
-                           static_cast<jsize>(theText.size()));
-}
-
-// A new String[] of theCount elements, element i made by theMake(i).
-template <typename Make>
-jobjectArray NewStringArray(JNIEnv* theEnv, int theCount, Make theMake) {
-  // String's class from a string: FindClass from a thread without Java
-  // frames would ask the application's class loader for java.lang.String,
-  // a round trip through Java code on the way to main.
-  jstring empty = theEnv->NewStringUTF("");
-  if (empty == nullptr) return nullptr;
-  jclass stringClass = theEnv->GetObjectClass(empty);
-  theEnv->DeleteLocalRef(empty);
-  jobjectArray array = theEnv->NewObjectArray(theCount, stringClass, nullptr);
-  for (int i = 0; i < theCount; ++i) theEnv->SetObjectArrayElement(array, i, theMake(i));
-  return array;
-}
-
-}  // namespace
 
 jobjectArray JvmServices::MakeStringArray(JNIEnv* theEnv, int theCount, char** theStrings) {
   return NewStringArray(theEnv, theCount, [&](int i) {
