@@ -41,7 +41,6 @@ jobjectArray NewStringArray(JNIEnv* theEnv, int theCount, Make theMake) {
   return array;
 }
 
-
 }  // namespace
 
 int JvmServices::startJvm(const char* theLibraryDirectory, const char* theOption) {
