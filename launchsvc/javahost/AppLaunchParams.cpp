@@ -25,7 +25,7 @@ void AppLaunchParams::SetClassName(const char* theClassName) {
   itsClassName = Copy(theClassName);
 }
 
-void AppLaunchParams::AddArgument(const char* theArgument) {
+void AppLaunchParams::AddArgument(const char* theArgument, const WideText* theWide) {
   // The list grows by ten entries whenever it is full.
   if (itsArgumentCount == itsCapacity) {
     std::int32_t capacity = itsCapacity + 10;
@@ -36,4 +36,11 @@ void AppLaunchParams::AddArgument(const char* theArgument) {
     itsCapacity = capacity;
   }
   itsArguments[itsArgumentCount++] = Copy(theArgument);
+  itsWideArguments.push_back(theWide != nullptr ? std::optional<WideText>(*theWide) : std::nullopt);
+}
+
+const WideText* AppLaunchParams::GetWideArgument(std::int32_t theIndex) const {
+  if (theIndex < 0 || static_cast<std::size_t>(theIndex) >= itsWideArguments.size()) return nullptr;
+  const std::optional<WideText>& wide = itsWideArguments[static_cast<std::size_t>(theIndex)];
+  return wide ? &*wide : nullptr;
 }

@@ -3,11 +3,15 @@
 #define LAUNCHSVC_JAVAHOST_APPLAUNCHPARAMS_H
 
 #include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "javahost/WideText.h"
 
 class JvmServices;
 
 // Owns private copies of the class name and of every argument, kept in the
-// order they were added.
+// order they were added; an argument may come with its UTF-16 form too.
 class AppLaunchParams {
  public:
   AppLaunchParams() = default;
@@ -17,11 +21,15 @@ class AppLaunchParams {
   AppLaunchParams& operator=(const AppLaunchParams&) = delete;
 
   void SetClassName(const char* theClassName);
-  void AddArgument(const char* theArgument);
+  // theWide, if given, is theArgument as it was typed, in UTF-16: the Java
+  // application gets that form.
+  void AddArgument(const char* theArgument, const WideText* theWide = nullptr);
   void SetJvmServices(JvmServices* theJvmServices) { itsJvmServices = theJvmServices; }
 
   std::int32_t GetArgumentCount() const { return itsArgumentCount; }
   char** GetArguments() const { return itsArguments; }
+  // The UTF-16 form of argument theIndex; null when it came without one.
+  const WideText* GetWideArgument(std::int32_t theIndex) const;
   const char* GetClassName() const { return itsClassName; }
   JvmServices* GetJvmServices() const { return itsJvmServices; }
 
@@ -31,6 +39,7 @@ class AppLaunchParams {
   char* itsClassName = nullptr;
   std::int32_t itsCapacity = 0;
   JvmServices* itsJvmServices = nullptr;
+  std::vector<std::optional<WideText>> itsWideArguments;
 };
 
 #endif

@@ -84,7 +84,10 @@ int OrbentService::StartJavaService(int theArgc, char* theArgv[]) {
   // Handed to the application thread, which this function waits for below.
   auto params = std::make_unique<AppLaunchParams>();
   params->SetClassName(itsClassName);
-  params->AddArgument(itsPropertyFileName);
+  // As it was typed where the command line gave it so (the log keeps the
+  // ANSI form).
+  params->AddArgument(itsPropertyFileName,
+                      itsPropertyFileNameWide.empty() ? nullptr : &itsPropertyFileNameWide);
   params->SetJvmServices(jvmServices);
 
   log.BeginLine(LOG_DEBUG)

@@ -9,9 +9,9 @@
 
 #include <string>
 
-class Logger;
+#include "javahost/WideText.h"
 
-using WideText = std::basic_string<WCHAR>;
+class Logger;
 
 // What keeps the executable's path from being handed to the JVM.
 enum class PathFault {

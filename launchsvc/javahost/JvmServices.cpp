@@ -1,5 +1,6 @@
 #include "javahost/JvmServices.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -14,6 +15,30 @@ namespace {
 // "<theSentence>: <Java's text>", or "<theSentence>." without one.
 std::string WithJavaText(const std::string& theSentence, const std::string& theJavaText) {
   return theJavaText.empty() ? theSentence + "." : theSentence + ": " + theJavaText;
+}
+
+// A Java string of the UTF-16 units of theText, as they are; null when
+// none can be made.
+jstring NewJavaString(JNIEnv* theEnv, const WideText& theText) {
+  if (theText.size() > static_cast<std::size_t>(INT32_MAX)) return nullptr;
+  // WCHAR and jchar are both UTF-16 code units.
+  return theEnv->NewString(reinterpret_cast<const jchar*>(theText.data()),
+                           static_cast<jsize>(theText.size()));
+}
+
+// A new String[] of theCount elements, element i made by theMake(i).
+template <typename Make>
+jobjectArray NewStringArray(JNIEnv* theEnv, int theCount, Make theMake) {
+  // String's class from a string: FindClass from a thread without Java
+  // frames would ask the application's class loader for java.lang.String,
+  // a round trip through Java code on the way to main.
+  jstring empty = theEnv->NewStringUTF("");
+  if (empty == nullptr) return nullptr;
+  jclass stringClass = theEnv->GetObjectClass(empty);
+  theEnv->DeleteLocalRef(empty);
+  jobjectArray array = theEnv->NewObjectArray(theCount, stringClass, nullptr);
+  for (int i = 0; i < theCount; ++i) theEnv->SetObjectArrayElement(array, i, theMake(i));
+  return array;
 }
 
 }  // namespace
@@ -66,14 +91,14 @@ void JvmServices::invokeMain(JNIEnv* theEnv, const char* theClassName, jobjectAr
   SettleMainClass();
   const std::string name = theClassName;
   if (mainClass == nullptr) {
+    // Each on a line of its own: the detach's report of the exception follows.
     if (lookUp.initializerFailed) {
-      // On a line of its own: the detach's report of the exception follows.
       std::fprintf(stderr, "\nJvmServices::invokeMain: Can't initialize class %s\n", theClassName);
       RecordFailure(kExitMainClassNotFound,
                     WithJavaText("Failed to start Java service. Can't initialize class " + name,
                                  lookUp.text));
     } else {
-      std::fprintf(stderr, "\nJvmServices::invokeMain: Can't find class %s", theClassName);
+      std::fprintf(stderr, "\nJvmServices::invokeMain: Can't find class %s\n", theClassName);
       RecordFailure(kExitMainClassNotFound,
                     WithJavaText("Failed to start Java service. Can't find class " + name,
                                  lookUp.text));
@@ -117,19 +142,18 @@ std::string JvmServices::GetFailureText() const {
 }
 
 jobjectArray JvmServices::MakeStringArray(JNIEnv* theEnv, int theCount, char** theStrings) {
-  // String's class from a string: FindClass from a thread without Java
-  // frames would ask the application's class loader for java.lang.String,
-  // a round trip through Java code on the way to main.
-  jstring empty = theEnv->NewStringUTF("");
-  if (empty == nullptr) return nullptr;
-  jclass stringClass = theEnv->GetObjectClass(empty);
-  theEnv->DeleteLocalRef(empty);
-  jobjectArray array = theEnv->NewObjectArray(theCount, stringClass, nullptr);
-  for (int i = 0; i < theCount; ++i) {
-    jstring s = StringConverter::codePageToJString(theEnv, theStrings[i], CP_ACP);
-    theEnv->SetObjectArrayElement(array, i, s);
-  }
-  return array;
+  return NewStringArray(theEnv, theCount, [&](int i) {
+    return StringConverter::codePageToJString(theEnv, theStrings[i], CP_ACP);
+  });
+}
+
+jobjectArray JvmServices::MakeStringArray(JNIEnv* theEnv, const AppLaunchParams& theParams) {
+  char** strings = theParams.GetArguments();
+  return NewStringArray(theEnv, theParams.GetArgumentCount(), [&](int i) {
+    const WideText* wide = theParams.GetWideArgument(i);
+    return wide != nullptr ? NewJavaString(theEnv, *wide)
+                           : StringConverter::codePageToJString(theEnv, strings[i], CP_ACP);
+  });
 }
 
 DWORD WINAPI AppThreadMain(LPVOID theParams) {
@@ -152,8 +176,7 @@ DWORD WINAPI AppThreadMain(LPVOID theParams) {
     services->SettleMainClass();
     return static_cast<DWORD>(attached);
   }
-  jobjectArray arguments =
-      services->MakeStringArray(env, params->GetArgumentCount(), params->GetArguments());
+  jobjectArray arguments = services->MakeStringArray(env, *params);
   services->invokeMain(env, params->GetClassName(), arguments);
   vm->DetachCurrentThread();
   return 0;

@@ -39,6 +39,9 @@ class JvmServices {
   // page; an element is null when its bytes are no text in that code page.
   // Null, with the JVM's exception pending, when no string can be made.
   jobjectArray MakeStringArray(JNIEnv* theEnv, int theCount, char** theStrings);
+  // The same of the launch record's arguments, where one has its UTF-16
+  // form from that form, unconverted.
+  jobjectArray MakeStringArray(JNIEnv* theEnv, const AppLaunchParams& theParams);
 
   JavaVM* GetJavaVM() const { return itsJavaVM; }
   // Set by startJvm: the full path of the JVM library it looked at, and why

@@ -51,15 +51,18 @@ bool ParseStartType(const char* value, std::uint32_t& startType) {
 }  // namespace
 
 int DispatchCommand(int theArgc, char* theArgv[]) {
-  return DispatchCommand(theArgc, theArgv, kDefaultActions);
+  const WideArguments wide = GetWideArguments();
+  return DispatchCommand(theArgc, theArgv, kDefaultActions, &wide);
 }
 
-int DispatchCommand(int theArgc, char* theArgv[], const CommandActions& theActions) {
+int DispatchCommand(int theArgc, char* theArgv[], const CommandActions& theActions,
+                    const WideArguments* theWideArguments) {
   if (theArgc == 1) return theActions.runDispatcher();
-  return ParseCommandLine(theArgc, theArgv, theActions);
+  return ParseCommandLine(theArgc, theArgv, theActions, theWideArguments);
 }
 
-int ParseCommandLine(int theArgc, char* theArgv[], const CommandActions& theActions) {
+int ParseCommandLine(int theArgc, char* theArgv[], const CommandActions& theActions,
+                     const WideArguments* theWideArguments) {
   OrbentService* service = OrbentService::Instance();
   if (theArgc < 2) return 1;
 
@@ -93,6 +96,10 @@ int ParseCommandLine(int theArgc, char* theArgv[], const CommandActions& theActi
       }
     } else if (console) {
       service->SetPropertyFileName(argument);
+      // And as it was typed, for the Java application.
+      if (const WideText* wide = MatchingWideArgument(theWideArguments, theArgc, theArgv, i)) {
+        service->SetPropertyFileNameWide(*wide);
+      }
     } else {
       PrintUsage(theArgv[0]);
       return 0;

@@ -97,6 +97,7 @@ void OrbentService::SetDisplayName(const char* theName) { SetText(itsDisplayName
 
 void OrbentService::SetPropertyFileName(const char* thePath) {
   SetText(itsPropertyFileName, thePath);
+  itsPropertyFileNameWide.clear();
 }
 
 void OrbentService::SetClassName(const char* theName) { SetText(itsClassName, theName); }

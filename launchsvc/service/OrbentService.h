@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "javahost/WideText.h"
 #include "log/Logger.h"
 
 class JvmServices;
@@ -71,7 +72,11 @@ class OrbentService {
 
   void SetServiceName(const char* theName);
   void SetDisplayName(const char* theName);
+  // Also forgets the path's UTF-16 form.
   void SetPropertyFileName(const char* thePath);
+  // The properties path as it was typed, where the command line gave it
+  // whole in UTF-16 (its ANSI form is itsPropertyFileName).
+  void SetPropertyFileNameWide(const WideText& thePath) { itsPropertyFileNameWide = thePath; }
   void SetClassName(const char* theName);
   void SetPassword(const char* thePassword);
   void SetAccountName(const char* theName);
@@ -168,6 +173,8 @@ class OrbentService {
   char* itsServiceName = nullptr;
   char* itsDisplayName = nullptr;
   char* itsPropertyFileName = nullptr;
+  // Empty unless SetPropertyFileNameWide gave it.
+  WideText itsPropertyFileNameWide;
   char* itsLogFileName = nullptr;
   char* itsAccountName = nullptr;
   char* itsPassword = nullptr;

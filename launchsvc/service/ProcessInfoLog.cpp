@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "service/AnsiText.h"
 #include "service/OrbentService.h"
 
 namespace {
@@ -33,7 +34,8 @@ void LogProcessInfo(OrbentService& theRecord) {
       theRecord.ReadProcessInfo(OrbentService::ProcessInfoException::kInspect);
   switch (info.outcome) {
     case Outcome::kText: {
-      std::vector<std::string> lines = TextLines(info.text);
+      // In the code page of every other line of the log.
+      std::vector<std::string> lines = TextLines(LogAnsiForm(info.text));
       if (lines.empty()) {
         log.BeginLine(LOG_INFO)
             .Append("The Java application's proc_info() returned an empty text.")
@@ -55,14 +57,16 @@ void LogProcessInfo(OrbentService& theRecord) {
           .Append("The Java application has no proc_info() method.")
           .EndLine(LOG_INFO);
       return;
-    case Outcome::kThrew:
+    case Outcome::kThrew: {
+      const std::string exception = LogAnsiForm(info.exception);
       log.BeginLine(LOG_ERROR)
           .Append(
               "Failed to get the process information. proc_info() of the Java application "
               "ended with an exception: ")
-          .Append(info.exception.data(), info.exception.size())
+          .Append(exception.data(), exception.size())
           .EndLine(LOG_ERROR);
       return;
+    }
     case Outcome::kUnreachable:
       log.BeginLine(LOG_INFO)
           .Append("The Java application cannot be reached for its process information.")

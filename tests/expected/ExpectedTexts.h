@@ -177,6 +177,8 @@ inline std::string ControlCodeLine(unsigned theCode) {
 // What the process information request (user control 128) logs when the
 // application gives no text.
 inline const std::string kProcInfoNullLine = "The Java application's proc_info() returned null.";
+inline const std::string kProcInfoEmptyLine =
+    "The Java application's proc_info() returned an empty text.";
 inline std::string ProcInfoFailedLine(const std::string& theException) {
   return "Failed to get the process information. proc_info() of the Java application ended "
          "with an exception: " +

@@ -31,6 +31,8 @@ Jar JarOf(const std::string& theScenario) {
       {"ignores-cleanup", Jar::kIgnoresCleanup},
       {"no-cleanup-method", Jar::kNoCleanupMethod},
       {"proc-info-null", Jar::kProcInfoNull},
+      {"proc-info-empty", Jar::kProcInfoEmpty},
+      {"proc-info-many-scripts", Jar::kProcInfoManyScripts},
       {"proc-info-lines", Jar::kProcInfoLines},
       {"proc-info-with-nul", Jar::kProcInfoWithNul},
       {"proc-info-waits-for-cleanup", Jar::kProcInfoWaitsForCleanup},

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "ExpectedTexts.h"
@@ -32,14 +33,27 @@ suites::ServiceStatus StatusOf(const SERVICE_STATUS& theStatus) {
                                true};
 }
 
+// The text proc_info() of the fixture returns, in UTF-8, where the double's
+// settings give it.
+std::optional<std::string> ProcInfoText(const suites::ServiceStart& theStart) {
+  if (theStart.scenario == "waits-for-cleanup") {
+    return "scenario status: 0 cleanups, 1 status calls";  // its first call's
+  }
+  if (theStart.scenario == "proc-info-empty") return "";
+  if (theStart.scenario == "proc-info-many-scripts") {
+    return "Talv\xc3\xadk: caf\xc3\xa9 20 \xe2\x82\xac, \xd0\x96\xd1\x83\xd0\xba, \xc4\x81";
+  }
+  return std::nullopt;
+}
+
 // The double's scenario that plays the fixture's part.
 std::string DoubleScenario(const suites::ServiceStart& theStart) {
   if (theStart.jvm == suites::ServiceJvm::kCreateFails) return "create-fails";
   if (theStart.scenario == "waits-for-cleanup" && theStart.cleanups == 2) {
     return "wait-for-two-cleanups";
   }
-  // Its proc_info() returns null unless told a text.
-  if (theStart.scenario == "proc-info-null") return "waits-for-cleanup";
+  // Its proc_info() returns null unless told a text (ProcInfoText).
+  if (theStart.scenario == "proc-info-null" || ProcInfoText(theStart)) return "waits-for-cleanup";
   return theStart.scenario;
 }
 
@@ -102,12 +116,11 @@ class WineServiceRig : public suites::ServiceRig {
     itsStart = theStart;
     itsInstallation = std::make_unique<ServiceInstallation>(
         DoubleScenario(theStart), DoubleWait(theStart), JvmOf(theStart.jvm));
-    if (theStart.scenario == "waits-for-cleanup") {
-      // The fixture's status text for its first call.
+    if (std::optional<std::string> text = ProcInfoText(theStart)) {
       std::ofstream(
           itsInstallation->Root() / "privatejre" / "bin" / "server" / "jvm_double.scenario",
           std::ios::binary | std::ios::app)
-          << "JVM_DOUBLE_PROC_INFO=scenario status: 0 cleanups, 1 status calls\n";
+          << "JVM_DOUBLE_PROC_INFO=" << *text << "\n";
     }
     suites::ServiceEnd end;
     if (!theStart.byManager) {

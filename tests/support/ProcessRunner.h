@@ -21,6 +21,11 @@ struct ProcessRequest {
   std::string firstArgument;
   // The arguments after the first one, passed through unchanged.
   std::vector<std::string> arguments;
+  // Windows: the arguments (the first one too) are UTF-8 instead of text of
+  // the ANSI code page, for an argument the code page cannot hold; the child
+  // is then started through the wide functions. POSIX takes the bytes
+  // either way.
+  bool argumentsInUtf8 = false;
   // Variables set in the child on top of this process's environment.
   std::vector<std::pair<std::string, std::string>> environment;
   // A child still running after this long is killed and the run fails.

@@ -89,10 +89,11 @@ PROCESS_INFORMATION Start(const ProcessRequest& theRequest, Pipe& theOutput, Pip
 
   PROCESS_INFORMATION info{};
   void* block = environment.empty() ? nullptr : environment.data();
-  if (theRequest.programInUtf8) {
+  if (theRequest.programInUtf8 || theRequest.argumentsInUtf8) {
     // The environment block stays ANSI: no CREATE_UNICODE_ENVIRONMENT.
-    std::wstring program = Widened(CP_UTF8, theRequest.program);
-    std::wstring wideCommandLine = Widened(CP_ACP, commandLine);
+    std::wstring program = Widened(theRequest.programInUtf8 ? CP_UTF8 : CP_ACP, theRequest.program);
+    std::wstring wideCommandLine =
+        Widened(theRequest.argumentsInUtf8 ? CP_UTF8 : CP_ACP, commandLine);
     STARTUPINFOW wideStartup{};
     wideStartup.cb = sizeof wideStartup;
     wideStartup.dwFlags = startup.dwFlags;

@@ -43,6 +43,24 @@ TEST(AppLaunchParamsTest, ManyArgumentsAreAllKeptInOrderWhileTheListGrows) {
   }
 }
 
+// An argument's UTF-16 form, where it came with one, is a copy kept at the
+// argument's own place.
+TEST(AppLaunchParamsTest, KeepsACopyOfAnArgumentsWideFormAtItsPlace) {
+  WideText wide(3, 0x0416);
+  AppLaunchParams params;
+  params.AddArgument("first");
+  params.AddArgument("???", &wide);
+  params.AddArgument("third");
+  wide.assign(3, 0x0041);
+  EXPECT_EQ(params.GetWideArgument(0), nullptr);
+  ASSERT_NE(params.GetWideArgument(1), nullptr);
+  EXPECT_EQ(*params.GetWideArgument(1), WideText(3, 0x0416));
+  EXPECT_STREQ(params.GetArguments()[1], "???");
+  EXPECT_EQ(params.GetWideArgument(2), nullptr);
+  EXPECT_EQ(params.GetWideArgument(3), nullptr);
+  EXPECT_EQ(params.GetWideArgument(-1), nullptr);
+}
+
 TEST(AppLaunchParamsTest, NullArgumentIsKeptAsNull) {
   AppLaunchParams params;
   params.AddArgument(nullptr);

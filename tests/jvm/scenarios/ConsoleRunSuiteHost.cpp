@@ -41,6 +41,7 @@ class HostConsoleRig : public suites::ConsoleRig {
     itsPropertiesFile = itsInstallation->DefaultPropertiesFile();
     if (theSetup.properties != suites::PropertiesArgument::kNone) {
       itsPropertiesFile = itsInstallation->Root() / "config" / PropertiesFileName(theSetup.properties);
+      std::filesystem::create_directories(itsPropertiesFile.parent_path());
       WriteFile(itsPropertiesFile, "scenario.case=given\n");
       arguments.push_back(itsPropertiesFile.string());
     }
@@ -152,6 +153,10 @@ class HostConsoleRig : public suites::ConsoleRig {
       // Two-, three- and four-byte characters of UTF-8.
       case suites::PropertiesArgument::kOutsideAscii:
         return "\u0416\u0443\u043a caf\u00e9 \u20acuro \U0001F41E.properties";
+      case suites::PropertiesArgument::kLatinAndEuro: return "caf\u00e9 \u20acuro.properties";
+      case suites::PropertiesArgument::kCyrillic:
+        return "\u0421\u0432\u043e\u0439\u0441\u0442\u0432\u0430/x.properties";
+      case suites::PropertiesArgument::kCjk: return "a/\u65e5\u672c.properties";
       case suites::PropertiesArgument::kNone: break;
     }
     return "";

@@ -24,9 +24,13 @@ enum class ConsoleRigKind {
 
 // What follows -d on the command line.
 enum class PropertiesArgument {
-  kNone,            // nothing: the installation's own properties file
-  kWithBlanks,      // a file below config/ whose name has blanks
-  kOutsideAscii,    // a file whose name has characters of the rig's code page beyond ASCII
+  kNone,          // nothing: the installation's own properties file
+  kWithBlanks,    // a file below config/ whose name has blanks
+  kOutsideAscii,  // a file whose name has characters of the rig's code page beyond ASCII
+  // Typed as they are, whatever the ANSI code page holds of them:
+  kLatinAndEuro,  // "café €uro.properties": characters code page 1252 holds
+  kCyrillic,      // "Свойства\x.properties": a folder 1252 cannot hold
+  kCjk,           // "a\日本.properties": a file 1252 cannot hold
 };
 
 // How a run is set up and what the test does while it runs.

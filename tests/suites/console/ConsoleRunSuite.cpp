@@ -37,7 +37,8 @@ void PrintTo(const ConsoleRunCase& theCase, std::ostream* theStream) { *theStrea
 std::vector<ConsoleRunCase> ConsoleRunCases() {
   return {
       {"ReturnsAtOnce", "returns-at-once", 0, "", JavaSaw::kMainReturned, {}},
-      {"NoShellClass", "no-shell-class", 1, "\n" + expected::kNoMainClassLine,
+      // On a line of its own, as the static-initializer form.
+      {"NoShellClass", "no-shell-class", 1, "\n" + expected::kNoMainClassLine + "\n",
        JavaSaw::kNoShellClass,
        {expected::NoMainClassLogLine(
            ", caused by java.lang.ClassNotFoundException: com.talvik.service.ServiceShell")}},

@@ -17,6 +17,12 @@ std::vector<MainArgumentCase> MainArgumentCases(ConsoleRigKind /*theRig*/) {
       // page makes of them (the euro sign, the typographic quotes), not as
       // U+0080-U+009F.
       {"GivenOutsideAscii", PropertiesArgument::kOutsideAscii},
+      // Typed in UTF-16 (the Wine rig's code page is 1252): main gets the
+      // path as it was typed, and the file it names, also where 1252 holds
+      // none of its characters; a path 1252 holds stays as it is.
+      {"GivenInLatinAndEuro", PropertiesArgument::kLatinAndEuro},
+      {"GivenInCyrillic", PropertiesArgument::kCyrillic},
+      {"GivenInCjk", PropertiesArgument::kCjk},
   };
 }
 

@@ -1,6 +1,6 @@
 // What the hosted main gets: one argument, in a String[], the properties
 // path: the installation's own file, or the file named after -d, its
-// characters those of the rig's ANSI code page. A rig's binary instantiates
+// characters as they were typed. A rig's binary instantiates
 // it with its driver and the cases it can show:
 //   INSTANTIATE_TEST_SUITE_P(Host, MainArgumentSuite,
 //       testing::Combine(testing::Values(maker),

@@ -324,12 +324,31 @@ std::vector<ServiceRunCase> ServiceRunCases() {
       {}, kHost));
   cases.push_back(
       ProcessInfo("Null", "proc-info-null", {expected::kProcInfoNullLine}, {}, kBothRigs));
-  // Wine: the double's proc_info() never throws.
+  // An empty text has a line of its own that says so.
+  cases.push_back(
+      ProcessInfo("Empty", "proc-info-empty", {expected::kProcInfoEmptyLine}, {}, kBothRigs));
+  // In the log's one encoding, the ANSI code page: a character it cannot
+  // hold is '?', never a look-alike (the a macron is no "a").
+  // Host: the ANSI code page is UTF-8, which holds the whole text.
   cases.push_back(ProcessInfo(
-      "Throws", "throws-from-proc-info", {},
-      {expected::ProcInfoFailedLine(
-          "java.lang.IllegalStateException: thrown by the scenario's proc_info, call 1")},
+      "InTheAnsiCodePage_Utf8", "proc-info-many-scripts",
+      {"Talv\xc3\xadk: caf\xc3\xa9 20 \xe2\x82\xac, \xd0\x96\xd1\x83\xd0\xba, \xc4\x81"}, {},
       kHost));
+  // Wine: code page 1252.
+  cases.push_back(ProcessInfo("InTheAnsiCodePage_1252", "proc-info-many-scripts",
+                              {"Talv\xedk: caf\xe9 20 \x80, ???, ?"}, {}, kWine));
+  {
+    // Its exception is cleared once its text is taken: nothing of it is
+    // left for the thread's detach to report.
+    // Wine: the double's proc_info() never throws.
+    ServiceRunCase c = ProcessInfo(
+        "Throws", "throws-from-proc-info", {},
+        {expected::ProcInfoFailedLine(
+            "java.lang.IllegalStateException: thrown by the scenario's proc_info, call 1")},
+        kHost);
+    c.standardErrorLines = Texts{};
+    cases.push_back(c);
+  }
 
   {
     // proc_info() answers only after the stop's cleanup(): the request

@@ -20,7 +20,7 @@ std::string Variable(const char* theName) {
 }  // namespace
 
 ConsoleRun RunConsole(const Installation& theInstallation, const std::string& theScenario,
-                      const std::vector<std::string>& theArguments) {
+                      const std::vector<std::string>& theArguments, bool theArgumentsInUtf8) {
   testsupport::ProcessRequest request;
   // Whole, even where the ANSI code page cannot hold the installation's path.
   request.program = windowstest::Utf8FromWide(theInstallation.Executable().wstring());
@@ -28,6 +28,7 @@ ConsoleRun RunConsole(const Installation& theInstallation, const std::string& th
   request.firstArgument = "launchsvc.exe";
   request.arguments = {"-d"};
   request.arguments.insert(request.arguments.end(), theArguments.begin(), theArguments.end());
+  request.argumentsInUtf8 = theArgumentsInUtf8;
   request.environment = {{"JVM_DOUBLE_SCENARIO", theScenario},
                          {"JVM_DOUBLE_RECORD", windowstest::AnsiPath(theInstallation.RecordFile())},
                          // Below the run's timeout: a main left waiting ends on its own.

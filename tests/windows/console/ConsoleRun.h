@@ -21,9 +21,11 @@ struct ConsoleRun {
 };
 
 // Runs "<root>\bin\launchsvc.exe -d <theArguments...>"; a run that does not
-// end within 30 seconds fails.
+// end within 30 seconds fails. theArguments are text of the ANSI code page,
+// or UTF-8 where theArgumentsInUtf8 says so.
 ConsoleRun RunConsole(const Installation& theInstallation, const std::string& theScenario,
-                      const std::vector<std::string>& theArguments = {});
+                      const std::vector<std::string>& theArguments = {},
+                      bool theArgumentsInUtf8 = false);
 
 // What the console run prints, in native line ends.
 std::string Banner();

@@ -1,7 +1,10 @@
 // The console suites under Wine: launchsvc.exe with the JVM double as its
 // private runtime's jvm.dll, what the Java side saw read from the double's
 // record.
+#include <windows.h>
+
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <system_error>
 
@@ -48,6 +51,17 @@ class OrbentFolderSetAside {
   fs::path itsAside;
 };
 
+std::wstring WideFromAnsi(const std::string& theText) {
+  int size =
+      MultiByteToWideChar(CP_ACP, 0, theText.data(), static_cast<int>(theText.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
+  if (size > 0) {
+    MultiByteToWideChar(CP_ACP, 0, theText.data(), static_cast<int>(theText.size()), wide.data(),
+                        size);
+  }
+  return wide;
+}
+
 std::string C1Controls() {
   std::string bytes;
   for (int byte = 0x80; byte <= 0x9F; ++byte) bytes += static_cast<char>(byte);
@@ -62,12 +76,23 @@ class WineConsoleRig : public suites::ConsoleRig {
                          const suites::RunSetup& theSetup) override {
     itsInstallation = std::make_unique<Installation>(JvmLibrary::kPlain, "launchsvc-console");
     std::vector<std::string> arguments;
-    itsPropertiesPath = itsInstallation->DefaultPropertiesPath();
-    if (theSetup.properties != suites::PropertiesArgument::kNone) {
+    itsExpectedPath = windowstest::Utf8FromAnsi(itsInstallation->DefaultPropertiesPath());
+    bool inUtf8 = false;
+    if (const wchar_t* typed = TypedPropertiesName(theSetup.properties)) {
+      // In UTF-8, so the command line carries it whole.
+      fs::path file = itsInstallation->Root() / "config" / typed;
+      fs::create_directories(file.parent_path());
+      std::ofstream(file) << "scenario.case=given\n";
+      itsExpectedPath = windowstest::Utf8FromWide(file.wstring());
+      arguments.push_back(itsExpectedPath);
+      inUtf8 = true;
+    } else if (theSetup.properties != suites::PropertiesArgument::kNone) {
       // In the ANSI code page, as the command line carries it.
-      itsPropertiesPath = windowstest::AnsiPath(itsInstallation->Root() / "config") + "\\" +
-                          PropertiesFileName(theSetup.properties);
-      arguments.push_back(itsPropertiesPath);
+      std::string path = windowstest::AnsiPath(itsInstallation->Root() / "config") + "\\" +
+                         PropertiesFileName(theSetup.properties);
+      std::ofstream(fs::path(WideFromAnsi(path))) << "scenario.case=given\n";
+      itsExpectedPath = windowstest::Utf8FromAnsi(path);
+      arguments.push_back(path);
     }
     if (theSetup.logBlock) {
       testsupport::ChildProfile profile;
@@ -76,7 +101,7 @@ class WineConsoleRig : public suites::ConsoleRig {
       suites::LayLogBlock(itsLocalAppDataLow, *theSetup.logBlock);
       itsBlockBefore = suites::DescribeOrbentFolder(itsLocalAppDataLow);
     }
-    itsRun = RunConsole(*itsInstallation, theScenario, arguments);
+    itsRun = RunConsole(*itsInstallation, theScenario, arguments, inUtf8);
     suites::ConsoleEnd end;
     end.ended = true;  // RunConsole fails the test on a run past its timeout
     end.signal = itsRun.process.signal;
@@ -150,12 +175,12 @@ class WineConsoleRig : public suites::ConsoleRig {
   }
 
   // The double records main's arguments in UTF-8.
-  std::string ExpectedPropertiesPath() const override {
-    return windowstest::Utf8FromAnsi(itsPropertiesPath);
-  }
+  std::string ExpectedPropertiesPath() const override { return itsExpectedPath; }
 
-  // The double does not look for files.
-  std::optional<bool> MainArgumentExists() const override { return std::nullopt; }
+  // The double looks for the file main's argument names.
+  std::optional<bool> MainArgumentExists() const override {
+    return CountLines(itsRun.record, "arg-exists 0 true") == 1;
+  }
 
   int CleanupCalls() const override {
     return static_cast<int>(CountLines(itsRun.record, "cleanup"));
@@ -176,13 +201,27 @@ class WineConsoleRig : public suites::ConsoleRig {
     switch (theArgument) {
       case suites::PropertiesArgument::kWithBlanks: return "given with blanks.properties";
       case suites::PropertiesArgument::kOutsideAscii: return "x" + C1Controls() + ".properties";
-      case suites::PropertiesArgument::kNone: break;
+      default: break;
     }
     return "";
   }
 
+  // The name below config\ of a path given as it is typed; null for the
+  // others.
+  static const wchar_t* TypedPropertiesName(suites::PropertiesArgument theArgument) {
+    switch (theArgument) {
+      case suites::PropertiesArgument::kLatinAndEuro: return L"caf\u00e9 \u20acuro.properties";
+      case suites::PropertiesArgument::kCyrillic:
+        return L"\u0421\u0432\u043e\u0439\u0441\u0442\u0432\u0430\\x.properties";
+      case suites::PropertiesArgument::kCjk: return L"a\\\u65e5\u672c.properties";
+      default: break;
+    }
+    return nullptr;
+  }
+
   std::unique_ptr<Installation> itsInstallation;
-  std::string itsPropertiesPath;
+  // The properties path main should get, in UTF-8.
+  std::string itsExpectedPath;
   fs::path itsLocalAppDataLow;
   std::unique_ptr<OrbentFolderSetAside> itsSetAside;
   std::string itsBlockBefore;

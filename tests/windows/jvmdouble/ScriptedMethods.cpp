@@ -1,5 +1,7 @@
 #include "ScriptedMethods.h"
 
+#include <windows.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -66,6 +68,20 @@ std::string DescribeArguments(Vm& theVm, jobject theArray) {
   return text;
 }
 
+// "arg-exists I true|false" for each string argument: whether a file of
+// that name exists, as new File(args[I]).exists() tells.
+void NoteArgumentFiles(Vm& theVm, jobject theArray) {
+  ArrayObject* array = theVm.GetHeap().ResolveAs<ArrayObject>(theArray, "main", "an array");
+  if (array == nullptr) return;
+  for (std::size_t i = 0; i < array->elements.size(); ++i) {
+    const auto* string = dynamic_cast<const StringObject*>(array->elements[i]);
+    if (string == nullptr) continue;
+    std::wstring name(string->chars.begin(), string->chars.end());
+    bool exists = GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES;
+    Note("arg-exists " + std::to_string(i) + (exists ? " true" : " false"));
+  }
+}
+
 }  // namespace
 
 namespace scripted {
@@ -73,6 +89,7 @@ namespace scripted {
 jvalue Main(Invocation& theCall) {
   Vm& vm = theCall.vm;
   Note("main " + DescribeArguments(vm, theCall.arguments[0].l));
+  NoteArgumentFiles(vm, theCall.arguments[0].l);
   const Settings& settings = TheSettings();
   const Scenario& scenario = settings.scenario;
   if (scenario.mainThrows) {

@@ -33,6 +33,8 @@ TEST_F(DoubleTest, LaunchsvcSequenceOnAnApplicationThreadIsRecordedCallByCall) {
                 // The C++ member passes the call on to the V form.
                 "CallStaticVoidMethodV com/talvik/service/ServiceShell.main([Ljava/lang/String;)V",
                 std::string("main args=1 arg0=") + kPropertiesPath,
+                // No installation lies at that path.
+                "arg-exists 0 false",
                 "main returns",
                 "DetachCurrentThread",
             }));

@@ -8,6 +8,7 @@
 #define CP_THREAD_ACP 3
 #define CP_UTF8 65001
 #define MB_ERR_INVALID_CHARS 0x00000008
+#define WC_NO_BEST_FIT_CHARS 0x00000400
 
 #define FORMAT_MESSAGE_ALLOCATE_BUFFER 0x00000100
 #define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200
@@ -73,6 +74,7 @@ void WINAPI SetLastError(DWORD dwErrCode);
 
 DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
 DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize);
+LPWSTR WINAPI GetCommandLineW(void);
 BOOL WINAPI SetDllDirectoryA(LPCSTR lpPathName);
 DWORD WINAPI GetDllDirectoryA(DWORD nBufferLength, LPSTR lpBuffer);
 

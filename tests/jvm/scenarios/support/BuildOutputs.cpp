@@ -21,6 +21,8 @@ std::filesystem::path JarFile(Jar theJar) {
     case Jar::kProcInfoWithNul: return SCENARIO_JAR_PROC_INFO_WITH_NUL;
     case Jar::kProcInfoLines: return SCENARIO_JAR_PROC_INFO_LINES;
     case Jar::kProcInfoWaitsForCleanup: return SCENARIO_JAR_PROC_INFO_WAITS_FOR_CLEANUP;
+    case Jar::kProcInfoEmpty: return SCENARIO_JAR_PROC_INFO_EMPTY;
+    case Jar::kProcInfoManyScripts: return SCENARIO_JAR_PROC_INFO_MANY_SCRIPTS;
     case Jar::kDemo: return SCENARIO_JAR_DEMO;
   }
   return {};

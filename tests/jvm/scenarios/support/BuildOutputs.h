@@ -34,6 +34,10 @@ enum class Jar {
   kProcInfoLines,
   // As kWaitsForCleanup, but proc_info() returns once cleanup() has been called.
   kProcInfoWaitsForCleanup,
+  // As kWaitsForCleanup, but proc_info() gives an empty text.
+  kProcInfoEmpty,
+  // As kWaitsForCleanup, but proc_info()'s text has characters in and outside code page 1252.
+  kProcInfoManyScripts,
 };
 
 std::filesystem::path JarFile(Jar theJar);

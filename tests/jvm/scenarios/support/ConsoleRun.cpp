@@ -14,7 +14,7 @@ namespace scenarios {
 const std::string kStartedText = expected::StartedText("\n");
 const std::string kShutdownInitiatedText = expected::ShutdownInitiatedText("\n");
 const std::string kClosingText = expected::ShutdownCompleteText("\n");
-const std::string kNoMainClassText = "\n" + expected::kNoMainClassLine;
+const std::string kNoMainClassText = "\n" + expected::kNoMainClassLine + "\n";
 const std::string kJvmNotCreatedText = expected::kJvmNotCreatedLine + "\n";
 
 namespace {
