@@ -9,9 +9,11 @@
 #include <locale.h>
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "code_pages.h"
+#include "support_hooks.h"
 
 namespace {
 
@@ -54,6 +56,7 @@ UINT CodePageOfCharacterSet(const std::string& theCharacterSet) {
 }
 
 UINT AnsiCodePage() {
+  if (std::optional<UINT> scripted = support::ScriptedAnsiCodePage()) return *scripted;
   static const UINT codePage = CodePageOfCharacterSet(EnvironmentCharacterSet());
   return codePage;
 }
