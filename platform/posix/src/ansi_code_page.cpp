@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "code_pages.h"
+#include "ansi_code_page.h"
 #include "support_hooks.h"
 
 namespace {
@@ -40,10 +40,8 @@ std::string EnvironmentCharacterSet() {
   return name;
 }
 
-}  // namespace
-
-namespace standin {
-
+// 65001 for UTF-8, 20127 for ANSI_X3.4-1968, 28591 for ISO-8859-1, 28605
+// for ISO-8859-15, and 20127 for any other character set.
 UINT CodePageOfCharacterSet(const std::string& theCharacterSet) {
   for (const CharacterSetCodePage& entry : kConverted) {
     if (theCharacterSet == entry.characterSet) return entry.codePage;
@@ -55,7 +53,12 @@ UINT CodePageOfCharacterSet(const std::string& theCharacterSet) {
   return 20127;
 }
 
+}  // namespace
+
+namespace standin {
+
 UINT AnsiCodePage() {
+  // A test's code page (OverrideAnsiCodePage) stands in for the locale's.
   if (std::optional<UINT> scripted = support::ScriptedAnsiCodePage()) return *scripted;
   static const UINT codePage = CodePageOfCharacterSet(EnvironmentCharacterSet());
   return codePage;

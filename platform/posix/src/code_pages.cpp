@@ -22,7 +22,7 @@
 #include <optional>
 #include <string>
 
-#include "code_pages.h"
+#include "ansi_code_page.h"
 #include "single_byte_code_pages.h"
 #include "standin_state.h"
 #include "utf8_text.h"
