@@ -12,8 +12,30 @@ namespace {
 // The longest path the system can hand out, in characters.
 constexpr DWORD kLongestPath = 32768;
 
+// theWide in the ANSI code page with no look-alikes; false when a
+// character of it has no bytes there.
+bool NarrowAnsi(const WideText& theWide, std::string& theText) {
+  // UTF-8 takes neither the flag nor a default character; it holds every
+  // character.
+  const bool utf8 = GetACP() == CP_UTF8;
+  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  BOOL usedDefault = FALSE;
+  BOOL* askUsedDefault = utf8 ? nullptr : &usedDefault;
+  int units = static_cast<int>(theWide.size());
+  int size = WideCharToMultiByte(CP_ACP, flags, theWide.data(), units, nullptr, 0, nullptr,
+                                 askUsedDefault);
+  if (size <= 0 || usedDefault) return false;
+  theText.assign(static_cast<std::size_t>(size), '\0');
+  return WideCharToMultiByte(CP_ACP, flags, theWide.data(), units, theText.data(), size, nullptr,
+                             askUsedDefault) == size &&
+         !usedDefault;
+}
+
 // theText in UTF-16 read from the ANSI code page; false when a byte of it
-// belongs to no character of the code page.
+// belongs to no character of the code page, or reads as a character that
+// the code page writes as other bytes (a byte above 0x7F in US-ASCII,
+// which reads as its low seven bits): the text would reach Java as
+// another one.
 bool WidenAnsi(const std::string& theText, WideText& theWide) {
   theWide.clear();
   if (theText.empty()) return true;
@@ -21,8 +43,12 @@ bool WidenAnsi(const std::string& theText, WideText& theWide) {
   int count = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, theText.data(), bytes, nullptr, 0);
   if (count <= 0) return false;
   theWide.resize(static_cast<std::size_t>(count));
-  return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, theText.data(), bytes, theWide.data(),
-                             count) == count;
+  if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, theText.data(), bytes, theWide.data(),
+                          count) != count) {
+    return false;
+  }
+  std::string back;
+  return NarrowAnsi(theWide, back) && back == theText;
 }
 
 std::string CodePageText() { return "ANSI code page " + std::to_string(GetACP()); }

@@ -30,8 +30,9 @@ enum class PathFault {
 PathFault FindExecutablePathFault(const std::string& theAnsi, const WideText& theWide,
                                   char theClassPathSeparator);
 
-// Whether every byte of theText belongs to a character of the ANSI code
-// page.
+// Whether theText is text of the ANSI code page: every byte belongs to a
+// character of it, and those characters are written back as the same
+// bytes.
 bool IsAnsiText(const std::string& theText);
 
 // The running executable's path as the wide functions give it; empty when

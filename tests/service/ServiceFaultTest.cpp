@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "ExpectedTexts.h"
+#include "LocaleEnvironment.h"
 #include "LogBlock.h"
 #include "ServiceRun.h"
 
@@ -17,8 +18,8 @@ namespace {
 
 using scenarios::FakeJvm;
 using scenarios::Jar;
-using suites::LogBlock;
 using scenarios::PrivateRuntime;
+using suites::LogBlock;
 using Texts = std::vector<std::string>;
 
 constexpr unsigned kAccessDenied = 5;
@@ -115,7 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
 struct UnusablePathCase {
   const char* what;
   std::string folder;  // the installation root's name, bytes
-  std::string fault;   // after the program's path in the ERROR line
+  // The locale variables the service is started with.
+  testsupport::EnvironmentVariables locale;
+  std::string fault;  // after the program's path in the ERROR line
 };
 
 void PrintTo(const UnusablePathCase& theCase, std::ostream* os) { *os << theCase.what; }
@@ -124,7 +127,7 @@ class UnusablePathServiceTest : public ::testing::TestWithParam<UnusablePathCase
 
 TEST_P(UnusablePathServiceTest, StopsWithItsOwnServiceSpecificExitCodeBeforeAnyJvm) {
   Installation installation(Jar::kReturnsAtOnce, PrivateRuntime::Jdk(), GetParam().folder);
-  ServiceRun run(installation, "");
+  ServiceRun run(installation, "", testsupport::LocaleEnvironment(GetParam().locale));
   std::optional<testsupport::ProcessResult> end = run.WaitForEnd();
   ASSERT_TRUE(end.has_value()) << "still running\n" << run.Transcript();
 
@@ -137,22 +140,32 @@ TEST_P(UnusablePathServiceTest, StopsWithItsOwnServiceSpecificExitCodeBeforeAnyJ
             (std::vector<Report>{Taken(kStartPending, 1, 3000), Taken(kStopped, 0, 0, 1066, 7)}))
       << run.Transcript();
   EXPECT_EQ(run.Manager().DispatchEnd(), "stopped") << run.Transcript();
-  EXPECT_EQ(run.LogAt("ERROR"),
-            (Texts{sentence, kShownService +
-                                 " cannot use its installation path and is stopped with "
-                                 "service-specific exit code 7."}))
+  EXPECT_EQ(
+      run.LogAt("ERROR"),
+      (Texts{sentence, kShownService + " cannot use its installation path and is stopped with "
+                                       "service-specific exit code 7."}))
       << run.Transcript();
   EXPECT_TRUE(run.Scenario().Lines().empty()) << run.Transcript();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, UnusablePathServiceTest,
-    ::testing::Values(UnusablePathCase{"class path separator", "jars:and:more",
-                                       "holds ':', which separates the entries of the class path."},
-                      // 0xE9 is \u00e9 in ISO 8859-1, and no character of UTF-8.
-                      UnusablePathCase{
-                          "no UTF-8", "caf\xE9",
-                          "holds characters that the ANSI code page 65001 cannot represent."}),
+    ::testing::Values(
+        UnusablePathCase{"class path separator",
+                         "jars:and:more",
+                         {{"LANG", "C.UTF-8"}},
+                         "holds ':', which separates the entries of the class path."},
+        // 0xE9 is \u00e9 in ISO 8859-1, and no character of UTF-8.
+        UnusablePathCase{"no UTF-8",
+                         "caf\xE9",
+                         {{"LANG", "C.UTF-8"}},
+                         "holds characters that the ANSI code page 65001 cannot represent."},
+        // Services are often started with LANG=C: the JVM would read
+        // the folder's name as ASCII.
+        UnusablePathCase{"UTF-8 under LANG=C",
+                         "caf\xC3\xA9-root",
+                         {{"LANG", "C"}},
+                         "holds characters that the ANSI code page 20127 cannot represent."}),
     [](const ::testing::TestParamInfo<UnusablePathCase>& info) {
       return TestName(info.param.what);
     });
@@ -204,18 +217,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // A failure of the application: ERROR_SERVICE_SPECIFIC_ERROR (1066)
         // with service-specific code 5.
-        ExceptionCase{"out of main",
-                      Jar::kThrowsFromMain,
-                      "",
-                      kDescribedMain,
-                      {Taken(kStartPending, 1, 3000), Taken(kRunning, 0, 0),
-                       Taken(kStopped, 0, 0, 1066, 5)},
-                      {kStartingLine, kStartedLine},
-                      {"Failed to run Java service. main() of class com/talvik/service/ServiceShell "
-                       "ended with an uncaught exception: java.lang.IllegalStateException: thrown "
-                       "by the scenario's main",
-                       kShownService + " ended with an uncaught exception out of main() and is "
-                                       "stopped with service-specific exit code 5."}},
+        ExceptionCase{
+            "out of main",
+            Jar::kThrowsFromMain,
+            "",
+            kDescribedMain,
+            {Taken(kStartPending, 1, 3000), Taken(kRunning, 0, 0), Taken(kStopped, 0, 0, 1066, 5)},
+            {kStartingLine, kStartedLine},
+            {"Failed to run Java service. main() of class com/talvik/service/ServiceShell "
+             "ended with an uncaught exception: java.lang.IllegalStateException: thrown "
+             "by the scenario's main",
+             kShownService + " ended with an uncaught exception out of main() and is "
+                             "stopped with service-specific exit code 5."}},
         // The stop still ends the service as asked for: exit code 0.
         ExceptionCase{"out of cleanup",
                       Jar::kThrowsFromCleanup,

@@ -11,9 +11,10 @@
 
 namespace {
 
-// The stand-in's ANSI code page is UTF-8, as the host's file names are; a
-// real system's is the locale's (1252 under Wine). Rows about the ANSI
-// code page run on the stand-in, their UTF-8 twins on both rigs.
+// The stand-in's ANSI code page is the locale's, as a real system's is
+// (AnsiCodePageStandinTest); this binary runs in C.UTF-8 (its ctest
+// entry), where it is UTF-8, and Wine's is 1252. Rows about the ANSI code
+// page run on the stand-in, their UTF-8 twins on both rigs.
 const UINT kThreadAnsiOrUtf8 = rig::kStandin ? CP_THREAD_ACP : CP_UTF8;
 const UINT kAnsiOrUtf8 = rig::kStandin ? CP_ACP : CP_UTF8;
 
@@ -80,8 +81,8 @@ TEST(CodePageConformanceTest, MalformedBytesFailWhenInvalidCharactersAreErrors) 
   }
 }
 
-TEST(CodePageConformanceTest, TheAnsiCodePageIsUtf8) {
-  if (!rig::kStandin) GTEST_SKIP() << "a real system's ANSI code page is the locale's";
+TEST(CodePageConformanceTest, TheAnsiCodePageOfAUtf8LocaleIsUtf8) {
+  if (!rig::kStandin) GTEST_SKIP() << "Wine's ANSI code page is that of its own locale";
   EXPECT_EQ(GetACP(), 65001u);
 }
 

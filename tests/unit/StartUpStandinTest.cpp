@@ -5,6 +5,8 @@
 #include <standin_testing.h>
 
 #include <filesystem>
+#include <optional>
+#include <ostream>
 
 #include "TestFiles.h"
 #include "javahost/JvmPaths.h"
@@ -69,6 +71,58 @@ TEST_F(StartUpStandinTest, APathThatIsNoUtf8IsOutsideTheCodePage) {
   EXPECT_FALSE(IsAnsiText(path));
   EXPECT_TRUE(IsAnsiText("/opt/\xD0\x96\xD1\x83\xD0\xBA/bin/launchsvc"));
 }
+
+struct CodePagePathCase {
+  const char* name;
+  UINT codePage;
+  std::string path;
+  std::u16string wide;  // as GetExecutablePathWide gives it
+  PathFault fault;
+};
+
+void PrintTo(const CodePagePathCase& theCase, std::ostream* os) { *os << theCase.name; }
+
+class CodePagePathTest : public ::testing::TestWithParam<CodePagePathCase> {
+ protected:
+  void TearDown() override {
+    st::OverrideAnsiCodePage(std::nullopt);
+    st::OverrideModuleFileName(std::nullopt);
+  }
+};
+
+// The executable's path judged in the ANSI code page of the locale: a root
+// passes where the JVM reads its name as the same characters.
+TEST_P(CodePagePathTest, TheRootCheckFollowsTheAnsiCodePage) {
+  const CodePagePathCase& c = GetParam();
+  st::OverrideAnsiCodePage(c.codePage);
+  st::OverrideModuleFileName(c.path);
+  WideText wide = GetExecutablePathWide();
+  EXPECT_EQ(std::u16string(wide.begin(), wide.end()), c.wide);
+  EXPECT_EQ(FindExecutablePathFault(GetExecutablePath(), wide, ':'), c.fault);
+  // The same judgement for a properties path, which has no wide form.
+  EXPECT_EQ(IsAnsiText(c.path), c.fault == PathFault::kNone);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CodePages, CodePagePathTest,
+    ::testing::Values(CodePagePathCase{"Utf8NameInUtf8", 65001, "/opt/caf\xC3\xA9/bin/launchsvc",
+                                       u"/opt/caf\u00e9/bin/launchsvc", PathFault::kNone},
+                      CodePagePathCase{"Utf8NameInUsAscii", 20127, "/opt/caf\xC3\xA9/bin/launchsvc",
+                                       u"/opt/caf\uFFFD\uFFFD/bin/launchsvc",
+                                       PathFault::kOutsideCodePage},
+                      CodePagePathCase{"AsciiNameInUsAscii", 20127, "/opt/cafe/bin/launchsvc",
+                                       u"/opt/cafe/bin/launchsvc", PathFault::kNone},
+                      // Read as ISO 8859-1, the JVM's bytes are its own again.
+                      CodePagePathCase{"Utf8NameInLatin1", 28591, "/opt/caf\xC3\xA9/bin/launchsvc",
+                                       u"/opt/caf\u00c3\u00a9/bin/launchsvc", PathFault::kNone},
+                      CodePagePathCase{"Latin1NameInLatin1", 28591, "/opt/caf\xE9/bin/launchsvc",
+                                       u"/opt/caf\u00e9/bin/launchsvc", PathFault::kNone},
+                      CodePagePathCase{"Latin9NameInLatin9", 28605, "/opt/\xA4uro/bin/launchsvc",
+                                       u"/opt/\u20acuro/bin/launchsvc", PathFault::kNone},
+                      CodePagePathCase{"Latin1NameInUtf8", 65001, "/opt/caf\xE9/bin/launchsvc",
+                                       u"/opt/caf\uFFFD/bin/launchsvc",
+                                       PathFault::kOutsideCodePage}),
+    [](const ::testing::TestParamInfo<CodePagePathCase>& info) { return info.param.name; });
 
 TEST_F(StartUpStandinTest, LogRootFromTheKnownFolder) {
   testfiles::ScratchDirectory dir;

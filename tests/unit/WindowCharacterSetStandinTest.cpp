@@ -2,12 +2,14 @@
 // Unicode as the functions that installed its procedure are; a procedure
 // read with the other set's functions is a handle for that set's
 // CallWindowProc; text-bearing messages are translated between a sender of
-// one set and a procedure of the other (the ANSI code page is UTF-8); and
+// one set and a procedure of the other, in the ANSI code page (UTF-8, the
+// binary's locale, unless a row names another); and
 // InternalGetWindowText reads a title without a message.
 #include <gtest/gtest.h>
 
 #include <standin_testing.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -114,15 +116,23 @@ struct CharCase {
   bool sentUnicode;  // with SendMessageW
   std::vector<WPARAM> sent;
   std::vector<WPARAM> received;
+  UINT codePage = CP_UTF8;
 };
 
 void PrintTo(const CharCase& c, std::ostream* stream) { *stream << c.name; }
 
 class CharacterTranslationStandinTest : public WindowCharacterSetStandinTest,
-                                        public ::testing::WithParamInterface<CharCase> {};
+                                        public ::testing::WithParamInterface<CharCase> {
+ protected:
+  void TearDown() override {
+    st::OverrideAnsiCodePage(std::nullopt);
+    WindowCharacterSetStandinTest::TearDown();
+  }
+};
 
 TEST_P(CharacterTranslationStandinTest, WmCharReachesTheProcedureInItsSet) {
   const CharCase& c = GetParam();
+  st::OverrideAnsiCodePage(c.codePage);
   HWND window = Make(c.windowUnicode);
   for (WPARAM character : c.sent) {
     if (c.sentUnicode) {
@@ -148,7 +158,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {0xF0, 0x9F, 0x98, 0x80},
                  {0xD83D, 0xDE00}},
         CharCase{"AnsiToUnicodeAStrayByte", true, false, {0xFF, 'A'}, {0xFFFD, 'A'}},
-        CharCase{"AnsiToUnicodeACharacterCutShort", true, false, {0xCE, 'A'}, {'A'}}),
+        CharCase{"AnsiToUnicodeACharacterCutShort", true, false, {0xCE, 'A'}, {'A'}},
+        // In a single-byte code page every byte is a character of its own.
+        CharCase{"Latin1AnsiToUnicodeEachByte",
+                 true,
+                 false,
+                 {0xE9, 'A', 0xCE, 0xA9},
+                 {0xE9, 'A', 0xCE, 0xA9},
+                 28591},
+        CharCase{"Latin1UnicodeToAnsi", false, true, {0xE9, kOmega}, {0xE9, '?'}, 28591},
+        CharCase{"UsAsciiAnsiToUnicode", true, false, {0xE9, 'A'}, {0x69, 'A'}, 20127}),
     [](const ::testing::TestParamInfo<CharCase>& info) { return info.param.name; });
 
 TEST_F(WindowCharacterSetStandinTest, APartOfACharacterReachesNothingAndIsAnswered0) {

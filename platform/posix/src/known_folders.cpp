@@ -47,10 +47,11 @@ extern "C" HRESULT WINAPI SHGetKnownFolderPath(REFKNOWNFOLDERID rfid, DWORD dwFl
   if (!SameId(rfid, FOLDERID_LocalAppDataLow)) return E_INVALIDARG;
   if (root.empty() || !MakeDirectories(root)) return HresultFromWin32(ERROR_PATH_NOT_FOUND);
 
-  int units = MultiByteToWideChar(CP_UTF8, 0, root.c_str(), -1, nullptr, 0);
-  auto* wide = static_cast<PWSTR>(std::malloc(sizeof(WCHAR) * static_cast<size_t>(units)));
+  std::u16string units = standin::WideFromHostText(root);
+  auto* wide = static_cast<PWSTR>(std::malloc(sizeof(WCHAR) * (units.size() + 1)));
   if (wide == nullptr) return HresultFromWin32(ERROR_NOT_ENOUGH_MEMORY);
-  MultiByteToWideChar(CP_UTF8, 0, root.c_str(), -1, wide, units);
+  units.copy(wide, units.size());
+  wide[units.size()] = u'\0';
   *ppszPath = wide;
   return S_OK;
 }

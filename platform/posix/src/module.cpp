@@ -1,6 +1,7 @@
 // GetModuleFileNameA, GetModuleFileNameW, SetDllDirectoryA and
-// GetDllDirectoryA for the running process. The wide form is the path's bytes read as UTF-8, the
-// host's ANSI code page, malformed bytes becoming U+FFFD.
+// GetDllDirectoryA for the running process. The wide form is the path's
+// bytes read in the ANSI code page, bytes that are no character of it
+// becoming U+FFFD.
 #include "standin_state.h"
 #include "support_hooks.h"
 

@@ -11,8 +11,8 @@ namespace standin {
 // The directory SetDllDirectoryA last set: searched for libraries by name.
 std::string CurrentDllDirectory();
 
-// A host text (UTF-8, the ANSI code page) in UTF-16; malformed bytes
-// become U+FFFD.
+// A host text (a file name, say) in UTF-16, read in the ANSI code page;
+// bytes that are no character of it become U+FFFD (code_pages.cpp).
 std::u16string WideFromHostText(const std::string& theText);
 
 // The default root of FOLDERID_LocalAppDataLow: $HOME/.local/share/LocalLow,

@@ -37,6 +37,10 @@ struct ModulePathAnswer {
 };
 ModulePathAnswer ScriptedModulePath();
 
+// GetACP and the conversions of CP_ACP: a code page tests put in place of
+// the locale's.
+std::optional<UINT> ScriptedAnsiCodePage();
+
 // SHGetKnownFolderPath(FOLDERID_LocalAppDataLow): a root tests put in
 // place of the default, or a result the call is to fail with.
 struct KnownFolderAnswer {

@@ -1,11 +1,13 @@
 // Text-bearing messages between a sender of one character set and a
-// procedure of the other, in the ANSI code page of the stand-in (UTF-8):
+// procedure of the other, in the ANSI code page of the stand-in (GetACP):
 //
 // - WM_CHAR from Unicode to ANSI: the UTF-16 unit's bytes, one message for
-//   each (a surrogate alone has no bytes of its own and becomes U+FFFD's);
-// - WM_CHAR from ANSI to Unicode: a byte that begins a character of more
-//   bytes is kept for the calling thread, answered 0 and not passed on,
-//   until the character is whole; then its units go on, one message each;
+//   each (in UTF-8 a surrogate alone has no bytes of its own and becomes
+//   U+FFFD's);
+// - WM_CHAR from ANSI to Unicode: in UTF-8, a byte that begins a character
+//   of more bytes is kept for the calling thread, answered 0 and not passed
+//   on, until the character is whole; then its units go on, one message
+//   each. In a single-byte code page each byte is a character;
 // - WM_GETTEXT either way: the procedure fills a buffer of its own set with
 //   as many units as the sender's has, converted into the sender's and cut
 //   to its size.
@@ -18,8 +20,9 @@ namespace standin::windows {
 namespace {
 
 // The bytes of a character that begins with this byte; 1 for a byte that
-// cannot begin one (it becomes U+FFFD alone).
+// cannot begin one (it becomes U+FFFD alone) and in a single-byte code page.
 std::size_t CharacterLength(unsigned char lead) {
+  if (GetACP() != CP_UTF8) return 1;
   if (lead >= 0xC2 && lead <= 0xDF) return 2;
   if (lead >= 0xE0 && lead <= 0xEF) return 3;
   if (lead >= 0xF0 && lead <= 0xF4) return 4;

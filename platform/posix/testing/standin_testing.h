@@ -20,6 +20,11 @@ namespace standin::testing {
 void OverrideModuleFileName(std::optional<std::string> path);
 void FailModuleFileName(DWORD error);
 
+// GetACP, CP_ACP and CP_THREAD_ACP, and the wide form of host names: this
+// code page (20127, 28591, 28605 or 65001) instead of the locale's;
+// std::nullopt restores the locale's.
+void OverrideAnsiCodePage(std::optional<UINT> codePage);
+
 // SHGetKnownFolderPath(FOLDERID_LocalAppDataLow): the root it reports, or a
 // failure result. ResetKnownFolders restores the default under $HOME.
 void SetLocalAppDataLow(const std::string& root);

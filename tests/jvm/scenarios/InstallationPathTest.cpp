@@ -1,11 +1,16 @@
 // Installations in folders outside ASCII, and paths the JVM cannot be given
-// as they stand. The host's ANSI code page is UTF-8: a folder whose name is
-// UTF-8 runs, and main's file exists; a folder whose name is no UTF-8, a
-// folder with the class path's separator ':' in it, and a properties path
-// that is no UTF-8 end the run before a JVM exists, with one ERROR line.
+// as they stand. The JVM reads file names in the character set of the
+// locale that the environment names, and the host's ANSI code page follows
+// that locale: in a UTF-8 locale a folder whose name is UTF-8 runs, and
+// main's file exists, as a folder whose name is ISO 8859-1 does in an ISO
+// 8859-1 locale; a folder whose name the locale cannot read (no UTF-8 in
+// UTF-8, anything outside ASCII under LANG=C), a folder with the class
+// path's separator ':' in it, and a properties path the locale cannot read
+// end the run before a JVM exists, with one ERROR line.
 #include <gtest/gtest.h>
 
 #include "ConsoleRun.h"
+#include "LocaleEnvironment.h"
 #include "LogLines.h"
 
 namespace scenarios {
@@ -13,12 +18,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The JVM reads file names in the locale's encoding.
-const Environment kUtf8Locale{{"LC_ALL", "C.UTF-8"}};
+using testsupport::LocaleEnvironment;
+
+const Environment kUtf8Locale = LocaleEnvironment({{"LC_ALL", "C.UTF-8"}});
+const Environment kLangC = LocaleEnvironment({{"LANG", "C"}});
+const Environment kLatin1Locale =
+    LocaleEnvironment({{"LC_ALL", "en_US.ISO-8859-1"}, {"LOCPATH", testsupport::TestLocalePath()}});
 
 struct FolderCase {
   const char* name;
-  std::string folder;  // UTF-8
+  std::string folder;  // bytes
+  Environment locale;
+  // The record's escape of a text in the locale's character set.
+  std::string (*escaped)(const std::string&);
 };
 
 void PrintTo(const FolderCase& theCase, std::ostream* theStream) { *theStream << theCase.name; }
@@ -26,8 +38,9 @@ void PrintTo(const FolderCase& theCase, std::ostream* theStream) { *theStream <<
 class FolderOutsideAsciiTest : public testing::TestWithParam<FolderCase> {};
 
 TEST_P(FolderOutsideAsciiTest, MainGetsThePathOfAFileThatExists) {
-  Installation installation(Jar::kReturnsAtOnce, PrivateRuntime::Jdk(), GetParam().folder);
-  ConsoleRun run(installation, {"-d"}, kUtf8Locale);
+  const FolderCase& c = GetParam();
+  Installation installation(Jar::kReturnsAtOnce, PrivateRuntime::Jdk(), c.folder);
+  ConsoleRun run(installation, {"-d"}, c.locale);
   std::optional<testsupport::ProcessResult> end = run.WaitForEnd();
   ASSERT_TRUE(end.has_value()) << "still running\n" << run.Transcript();
 
@@ -35,29 +48,36 @@ TEST_P(FolderOutsideAsciiTest, MainGetsThePathOfAFileThatExists) {
   EXPECT_EQ(end->standardOutput, kStartedText + kClosingText);
   ScenarioRecord record = run.Record();
   EXPECT_EQ(record.Values("arg 0"),
-            std::vector<std::string>{EscapedUtf8(installation.DefaultPropertiesFile().string())})
+            std::vector<std::string>{c.escaped(installation.DefaultPropertiesFile().string())})
       << run.Transcript();
   EXPECT_EQ(record.Values("arg-exists 0"), std::vector<std::string>{"true"}) << run.Transcript();
   // The class was found through the class path, which the JVM holds as
   // the same characters.
   EXPECT_EQ(record.Values("class-path"),
-            std::vector<std::string>{EscapedUtf8(installation.ClassPath())})
+            std::vector<std::string>{c.escaped(installation.ClassPath())})
       << run.Transcript();
   EXPECT_TRUE(record.Has("main-returning")) << run.Transcript();
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, FolderOutsideAsciiTest,
-                         testing::Values(FolderCase{"Cyrillic", "\u0416\u0443\u043a"},
-                                         FolderCase{"LatinAndEuro", "caf\u00e9 \u20acuro"}),
-                         [](const testing::TestParamInfo<FolderCase>& theInfo) {
-                           return theInfo.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Folders, FolderOutsideAsciiTest,
+    testing::Values(
+        FolderCase{"Cyrillic", "\u0416\u0443\u043a", kUtf8Locale, EscapedUtf8},
+        FolderCase{"LatinAndEuro", "caf\u00e9 \u20acuro", kUtf8Locale, EscapedUtf8},
+        FolderCase{"CafeRootUnderLangUtf8", "caf\u00e9-root",
+                   LocaleEnvironment({{"LANG", "C.UTF-8"}}), EscapedUtf8},
+        FolderCase{"CafeRootUnderLcAllUtf8OverLangC", "caf\u00e9-root",
+                   LocaleEnvironment({{"LANG", "C"}, {"LC_ALL", "C.UTF-8"}}), EscapedUtf8},
+        // 0xE9 is \u00e9 in ISO 8859-1.
+        FolderCase{"Latin1UnderLatin1Locale", "caf\xE9-root", kLatin1Locale, EscapedLatin1}),
+    [](const testing::TestParamInfo<FolderCase>& theInfo) { return theInfo.param.name; });
 
 struct UnusableCase {
   const char* name;
   std::string folder;  // bytes; empty: the temporary folder itself
   // A properties file below config/ to name after -d; empty: none.
   std::string propertiesFile;
+  Environment locale;
   // What the ERROR line says after "Failed to start Java service. ",
   // with <program> and <properties> for the paths.
   std::string fault;
@@ -84,7 +104,7 @@ TEST_P(UnusablePathTest, RunFailsBeforeAnyJvmWithOneErrorLine) {
     WriteFile(properties, "scenario.case=given\n");
     arguments.push_back(properties.string());
   }
-  ConsoleRun run(installation, arguments, kUtf8Locale);
+  ConsoleRun run(installation, arguments, c.locale);
   std::optional<testsupport::ProcessResult> end = run.WaitForEnd();
   ASSERT_TRUE(end.has_value()) << "still running\n" << run.Transcript();
 
@@ -107,14 +127,25 @@ std::string NoUtf8(const std::string& theStem) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, UnusablePathTest,
     testing::Values(
-        UnusableCase{"ClassPathSeparatorInFolder", "jars:and:more", "",
+        UnusableCase{"ClassPathSeparatorInFolder", "jars:and:more", "", kUtf8Locale,
                      "The path of this executable, <program>, holds ':', which separates the "
                      "entries of the class path."},
-        UnusableCase{"FolderNotUtf8", NoUtf8("folder-"), "",
+        UnusableCase{"FolderNotUtf8", NoUtf8("folder-"), "", kUtf8Locale,
                      "The path of this executable, <program>, holds characters that the ANSI "
                      "code page 65001 cannot represent."},
-        UnusableCase{"PropertiesPathNotUtf8", "", NoUtf8("given-") + ".properties",
-                     "The properties path <properties> is no text in the ANSI code page 65001."}),
+        UnusableCase{"PropertiesPathNotUtf8", "", NoUtf8("given-") + ".properties", kUtf8Locale,
+                     "The properties path <properties> is no text in the ANSI code page 65001."},
+        // Under LANG=C the JVM would read the bytes outside ASCII as no
+        // characters, and find no jar.
+        UnusableCase{"CafeRootUnderLangC", "caf\u00e9-root", "", kLangC,
+                     "The path of this executable, <program>, holds characters that the ANSI "
+                     "code page 20127 cannot represent."},
+        UnusableCase{"CafeRootUnderLcAllCOverLangUtf8", "caf\u00e9-root", "",
+                     LocaleEnvironment({{"LANG", "C.UTF-8"}, {"LC_ALL", "C"}}),
+                     "The path of this executable, <program>, holds characters that the ANSI "
+                     "code page 20127 cannot represent."},
+        UnusableCase{"PropertiesPathUnderLangC", "", "caf\u00e9.properties", kLangC,
+                     "The properties path <properties> is no text in the ANSI code page 20127."}),
     [](const testing::TestParamInfo<UnusableCase>& theInfo) { return theInfo.param.name; });
 
 }  // namespace

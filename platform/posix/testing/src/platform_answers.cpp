@@ -1,6 +1,6 @@
 // The answers tests put in place of the system's: the executable's path,
-// the LocalAppDataLow folder, the console's presence, and the DLL
-// directory read back.
+// the ANSI code page, the LocalAppDataLow folder, the console's presence,
+// and the DLL directory read back.
 #include <windows.h>
 
 #include <mutex>
@@ -17,6 +17,7 @@ namespace {
 std::mutex answersMutex;
 standin::support::ModulePathAnswer modulePath;
 standin::support::KnownFolderAnswer localAppDataLow;
+std::optional<UINT> ansiCodePage;
 
 }  // namespace
 
@@ -25,6 +26,11 @@ namespace standin::support {
 ModulePathAnswer ScriptedModulePath() {
   std::lock_guard<std::mutex> lock(answersMutex);
   return modulePath;
+}
+
+std::optional<UINT> ScriptedAnsiCodePage() {
+  std::lock_guard<std::mutex> lock(answersMutex);
+  return ansiCodePage;
 }
 
 KnownFolderAnswer ScriptedLocalAppDataLow() {
@@ -45,6 +51,11 @@ void OverrideModuleFileName(std::optional<std::string> path) {
 void FailModuleFileName(DWORD error) {
   std::lock_guard<std::mutex> lock(answersMutex);
   modulePath.error = error;
+}
+
+void OverrideAnsiCodePage(std::optional<UINT> codePage) {
+  std::lock_guard<std::mutex> lock(answersMutex);
+  ansiCodePage = codePage;
 }
 
 std::string DllDirectory() { return CurrentDllDirectory(); }
