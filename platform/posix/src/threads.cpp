@@ -107,6 +107,11 @@ extern "C" HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES lpThreadAttributes, 
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
+  // A failure tests script (FailServiceManagerFunction, fail=CreateThread:...).
+  if (DWORD scripted = standin::scm::ScriptedFailure("CreateThread")) {
+    SetLastError(scripted);
+    return nullptr;
+  }
   std::optional<std::size_t> stackSize = StackSizeFor(dwStackSize, dwCreationFlags);
   if (!stackSize) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
