@@ -69,9 +69,6 @@ int OrbentService::StartJavaService(int theArgc, char* theArgv[]) {
 
   if (ok == 0) {
     itsFailureCode.store(kExitJvmNotCreated);
-    // No main class will come: a stop waiting for one goes on at once
-    // (Lifetimes in OrbentService.h, 3).
-    jvmServices->SettleMainClass();
     // The reason, naming the library, is also what the event log says.
     itsFailureText = jvmServices->GetJvmFault();
     ErrorLine(log, itsFailureText.c_str());

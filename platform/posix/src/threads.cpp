@@ -145,4 +145,10 @@ std::optional<DWORD> ThreadExitCode(HANDLE thread) {
   return object != nullptr ? object->ExitCode() : std::nullopt;
 }
 
+std::size_t OpenThreadHandles() {
+  return CountOpenHandles([](const KernelObject& object) {
+    return dynamic_cast<const ThreadObject*>(&object) != nullptr;
+  });
+}
+
 }  // namespace standin
