@@ -31,7 +31,8 @@ class JvmServices;
 //    dispatcher's return waits up to 30 s for the service thread to finish
 //    before main goes on to DestroyInstance.
 // 3. SERVICE_CONTROL_STOP, and SERVICE_CONTROL_SHUTDOWN and
-//    SERVICE_CONTROL_PRESHUTDOWN alike: the control handler reports SERVICE_STOP_PENDING
+//    SERVICE_CONTROL_PRESHUTDOWN alike: the control handler notes in
+//    itsStopAsked that a stop was asked for, reports SERVICE_STOP_PENDING
 //    with kStopWaitHintMs, starts a stop thread and returns to the dispatcher
 //    at once, however long the class wait and cleanup() take (without a
 //    thread to spare, the stop runs in the handler). The stop thread, under
@@ -42,8 +43,8 @@ class JvmServices;
 //    running; then it counts the stop in itsStopRequests and calls cleanup().
 // 4. The service thread waits for the application thread. From the latest
 //    counted stop the application has kStopDeadlineMs to end; past it the
-//    service reports SERVICE_STOPPED with kExitStopDeadlinePassed and ends
-//    the process itself, since a cleanup() that hangs still holds its lease.
+//    service reports SERVICE_STOPPED (7) and ends the process itself, since
+//    a cleanup() that hangs still holds its lease.
 //    After the application thread ends, the main class is settled, so a
 //    stop still waiting for it goes on and finds nothing to call.
 // 5. Console run: Ctrl-C, under a lease, makes the same class wait and calls
@@ -55,6 +56,12 @@ class JvmServices;
 //    the handler starts a thread and returns. The thread, under a lease,
 //    makes the same class wait as a stop, then asks proc_info() as
 //    Ctrl-Break does and writes its text to the log.
+// 7. The end of a run: SERVICE_STOPPED is the last report; a report that
+//    comes after it is not made, and a control that comes after it changes
+//    nothing. A run that a stop (3) came before reports SERVICE_STOPPED with
+//    exit code 0 whatever ended it; the cause of a failure still has its
+//    ERROR line and its event. Only a run that no stop came before reports
+//    its failure (ServiceExitCodes.h).
 
 // Reached through Instance(); lives until DestroyInstance() at the end of
 // main. Texts are owned copies, released by the next set of the same field
@@ -200,6 +207,8 @@ class OrbentService {
   // Service stops that have called (or found no) cleanup(); the deadline
   // runs from the latest (Lifetimes, 4).
   std::atomic<std::uint32_t> itsStopRequests{0};
+  // Set once a stop control has come (Lifetimes, 3 and 7).
+  std::atomic<bool> itsStopAsked{false};
 
   // Makes the fill and send of one status report a unit against reports
   // from other threads.

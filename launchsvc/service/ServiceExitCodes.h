@@ -1,7 +1,9 @@
 // The service-specific exit codes a failed run reports with SERVICE_STOPPED
 // (dwWin32ExitCode ERROR_SERVICE_SPECIFIC_ERROR, 1066). Each cause has its
 // own, so an administrator reading `sc query` knows what failed; a console
-// run that fails for any of them exits with 1.
+// run that fails for any of them exits with 1. A run that a stop control came
+// before reports exit code 0 whatever its cause (Lifetimes in
+// OrbentService.h, 7); the code still names the cause's event.
 #ifndef LAUNCHSVC_SERVICE_SERVICEEXITCODES_H
 #define LAUNCHSVC_SERVICE_SERVICEEXITCODES_H
 
@@ -21,6 +23,8 @@ inline constexpr DWORD kExitAppThreadFailed = 4;
 // main(String[]) ended with an uncaught exception.
 inline constexpr DWORD kExitUncaughtException = 5;
 // The application had not ended within the stop's wait hint after cleanup().
+// Only a stop starts that wait, so the run reports exit code 0 and this is
+// the ID of its event alone.
 inline constexpr DWORD kExitStopDeadlinePassed = 6;
 // The installation's path cannot be handed to the JVM as it stands (a
 // character the ANSI code page cannot hold, or the class-path separator).

@@ -103,6 +103,7 @@ const char* StopControlName(DWORD theControlCode) {
 // SERVICE_CONTROL_STOP, and the shutdown controls, which end the service
 // the same way (Lifetimes, 3).
 void BeginStop(OrbentService& theRecord, DWORD theControlCode, const char* theControlName) {
+  theRecord.itsStopAsked.store(true);
   Logger& log = *theRecord.GetLogger();
   // A stop the system's shutdown asked for says so where a run's log is read.
   if (theControlCode != SERVICE_CONTROL_STOP) {
@@ -259,16 +260,29 @@ int OrbentService::StartService(DWORD theArgc, LPSTR* theArgv) {
     // and recovery actions apply.
     DWORD failure = itsFailureCode.load();
     if (failure == kExitNone) failure = kExitJvmNotCreated;
+    // A run that a stop of the control manager's came before ends as that
+    // stop asked, whatever ended it: a non-zero exit code would set off the
+    // failure actions, which start the service again. The cause is logged
+    // and reported all the same.
+    const bool stopAsked = itsStopAsked.load();
     AppendServiceNames(log.BeginLine(LOG_ERROR), "Service ", *this)
         .Append(") ")
-        .Append(FailureSummary(failure))
-        .Append(" and is stopped with service-specific exit code ")
-        .AppendUnsigned(failure)
-        .Append(".")
-        .EndLine(LOG_ERROR);
+        .Append(FailureSummary(failure));
+    if (stopAsked) {
+      log.Append(" and is stopped with exit code 0, since its stop was asked for.");
+    } else {
+      log.Append(" and is stopped with service-specific exit code ")
+          .AppendUnsigned(failure)
+          .Append(".");
+    }
+    log.EndLine(LOG_ERROR);
     // Before the report: once stopped, the process may end at any time.
     ReportFailureEvent(*this, failure, itsFailureText);
-    ReportServiceStatus(SERVICE_STOPPED, ERROR_SERVICE_SPECIFIC_ERROR, 0, failure);
+    if (stopAsked) {
+      ReportServiceStatus(SERVICE_STOPPED, NO_ERROR, 0);
+    } else {
+      ReportServiceStatus(SERVICE_STOPPED, ERROR_SERVICE_SPECIFIC_ERROR, 0, failure);
+    }
     if (failure == kExitStopDeadlinePassed) {
       // The application still runs (Lifetimes in OrbentService.h, 4).
       ExitProcess(1);
@@ -279,14 +293,20 @@ int OrbentService::StartService(DWORD theArgc, LPSTR* theArgv) {
 }
 
 DWORD WINAPI ServiceControlHandler(DWORD theControlCode, DWORD, LPVOID, LPVOID) {
-  OrbentService* record = OrbentService::Instance();
+  // A control after the end finds no record, and builds none (Lifetimes in
+  // OrbentService.h, 1 and 7).
+  OrbentService::EventLease lease;
+  if (!lease) return NO_ERROR;
+  OrbentService* record = &*lease;
   Logger& log = *record->GetLogger();
   Debug(log, "Entering OrbentService::ServiceControlHandler()...");
   log.BeginLine(LOG_DEBUG)
       .Append("  theControlCode = ")
       .AppendUnsigned(theControlCode)
       .EndLine(LOG_DEBUG);
-  if (const char* stopName = StopControlName(theControlCode)) {
+  if (record->GetCurrentState() == SERVICE_STOPPED) {
+    Debug(log, "The service is stopped: the control changes nothing.");
+  } else if (const char* stopName = StopControlName(theControlCode)) {
     BeginStop(*record, theControlCode, stopName);
   } else if (theControlCode == kControlProcessInfo) {
     BeginProcessInfo(*record);

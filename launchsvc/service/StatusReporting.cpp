@@ -8,6 +8,10 @@ int OrbentService::ReportServiceStatus(DWORD theState, DWORD theExitCode, DWORD 
                                        DWORD theServiceSpecificExitCode) {
   if (itsDebugMode != 0) return 1;
   std::lock_guard<std::mutex> lock(itsStatusMutex);
+  // SERVICE_STOPPED is the last report: a report that a handler's thread
+  // makes after it would undo the end and its exit code (Lifetimes in
+  // OrbentService.h, 7).
+  if (itsServiceStatus.dwCurrentState == SERVICE_STOPPED) return 0;
   itsServiceStatus.dwServiceType = SERVICE_WIN32_OWN_PROCESS;
   itsServiceStatus.dwCurrentState = theState;
   // A shutdown of the system stops the service as a stop does, in every

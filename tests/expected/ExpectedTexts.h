@@ -210,6 +210,12 @@ inline std::string StoppedWithCodeLine(const std::string& theSummary, unsigned t
   return kShownService + " " + theSummary + " and is stopped with service-specific exit code " +
          std::to_string(theCode) + ".";
 }
+// The closing line of a run that ended so after a stop was asked for: it
+// reports exit code 0.
+inline std::string StoppedAsAskedLine(const std::string& theSummary) {
+  return kShownService + " " + theSummary +
+         " and is stopped with exit code 0, since its stop was asked for.";
+}
 // theSystemText: the system's text for 1063 and " (1063)".
 inline std::string DispatcherFailedLine(const std::string& theSystemText) {
   return "Failed to run service. StartServiceCtrlDispatcher() failed: " + theSystemText;

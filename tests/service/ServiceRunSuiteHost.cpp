@@ -2,9 +2,14 @@
 // scripted control manager (STANDIN_SCM_SCRIPT) with the real JVM and the
 // scenario jars; the manager's record gives every status report and
 // control, the scenario record what the Java side did.
+#include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "ServiceRun.h"
 #include "ServiceRunSuite.h"
@@ -27,6 +32,7 @@ Jar JarOf(const std::string& theScenario) {
       {"static-initializer-fails", Jar::kStaticInitializerFails},
       {"no-main-method", Jar::kNoMainMethod},
       {"throws-from-main", Jar::kThrowsFromMain},
+      {"throws-after-cleanup", Jar::kThrowsAfterCleanup},
       {"hangs-in-cleanup", Jar::kHangsInCleanup},
       {"ignores-cleanup", Jar::kIgnoresCleanup},
       {"no-cleanup-method", Jar::kNoCleanupMethod},
@@ -53,8 +59,12 @@ PrivateRuntime RuntimeOf(ServiceJvm theJvm) {
   return PrivateRuntime::Jdk();
 }
 
+// The line the rig adds to the scenario record once the first stop is
+// through, for a control that waits for it: only the log shows that moment.
+const std::string kFirstStopEndedLine = "rig first-stop-ended";
+
 // A scripted control: sent once the service has reported the state and
-// the scenario class has recorded the line.
+// the scenario class (or the rig, kFirstStopEnded) has recorded the line.
 std::string ScriptedControl(const suites::ServiceControl& theControl) {
   switch (theControl.when) {
     case SendWhen::kMainWaiting: return ControlOnceWaiting(theControl.code);
@@ -64,8 +74,47 @@ std::string ScriptedControl(const suites::ServiceControl& theControl) {
       return ControlOnceRecorded(theControl.code, "running", "proc_info 1");
     case SendWhen::kProcInfoAsked:
       return ControlOnceRecorded(theControl.code, "running", "proc_info-waiting");
+    case SendWhen::kFirstStopEnded:
+      return ControlOnceRecorded(theControl.code, "stop-pending", kFirstStopEndedLine);
   }
   return {};
+}
+
+// A text of the manager's record as it was given (RecordedText.h).
+std::string FromRecorded(const std::string& theText) {
+  std::string text;
+  for (std::size_t i = 0; i < theText.size(); ++i) {
+    if (theText[i] == '\\' && i + 3 < theText.size() && theText[i + 1] == 'x') {
+      text += static_cast<char>(std::stoi(theText.substr(i + 2, 2), nullptr, 16));
+      i += 3;
+    } else {
+      text += theText[i];
+    }
+  }
+  return text;
+}
+
+// The event log's entries in the manager's record: "event ... id=N
+// strings=K string=... string=...".
+std::vector<suites::ServiceEvent> EventsOf(const ManagerRecord& theRecord) {
+  std::vector<suites::ServiceEvent> events;
+  for (const std::string& line : theRecord.Lines()) {
+    if (line.rfind("event ", 0) != 0) continue;
+    suites::ServiceEvent event;
+    std::istringstream words(line);
+    for (std::string word; words >> word;) {
+      if (word.rfind("id=", 0) == 0) event.id = static_cast<unsigned>(std::stoul(word.substr(3)));
+      if (word.rfind("string=", 0) == 0) event.strings.push_back(FromRecorded(word.substr(7)));
+    }
+    events.push_back(event);
+  }
+  return events;
+}
+
+bool WaitsForFirstStopEnd(const std::vector<suites::ServiceControl>& theControls) {
+  return std::any_of(theControls.begin(), theControls.end(), [](const auto& theControl) {
+    return theControl.when == SendWhen::kFirstStopEnded;
+  });
 }
 
 suites::ServiceStatus StatusOf(const Report& theReport) {
@@ -89,6 +138,8 @@ class HostServiceRig : public suites::ServiceRig {
     // millisecond instead of a second: the deadline, 90 such steps, passes
     // within a fraction of a second.
     if (theStart.shortWaits) script += "short-sleeps;";
+    // The service's first CreateThread is the application thread's.
+    if (theStart.appThreadFails) script += "fail=CreateThread:8;";
     for (const suites::ServiceControl& control : theControls) script += ScriptedControl(control);
     Environment environment;
     if (theStart.cleanups != 1) {
@@ -96,6 +147,7 @@ class HostServiceRig : public suites::ServiceRig {
     }
     itsRun =
         std::make_unique<ServiceRun>(*itsInstallation, script, environment, theStart.byManager);
+    if (WaitsForFirstStopEnd(theControls)) RelayFirstStopEnd();
 
     suites::ServiceEnd end;
     std::optional<testsupport::ProcessResult> result = itsRun->WaitForEnd();
@@ -126,6 +178,7 @@ class HostServiceRig : public suites::ServiceRig {
     end.delivered = manager.Controls();
     end.reportsAndThreadStarts = manager.ReportsAndThreadStarts();
     end.dispatchEnd = manager.DispatchEnd();
+    end.events = EventsOf(manager);
     return end;
   }
 
@@ -177,6 +230,24 @@ class HostServiceRig : public suites::ServiceRig {
   std::string Transcript() const override { return itsRun->Transcript(); }
 
  private:
+  // Once the log says the first stop is through, tells the manager's
+  // script so through the scenario record; a run that never gets there
+  // sends no such control and fails on its own.
+  void RelayFirstStopEnd() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+      std::vector<std::string> infos = itsRun->LogAt("INFO");
+      if (std::find(infos.begin(), infos.end(), kStoppedLine) != infos.end()) break;
+      if (std::chrono::steady_clock::now() >= deadline) {
+        ADD_FAILURE() << "the first stop did not end within 60 s";
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::ofstream(itsInstallation->RecordFile(), std::ios::binary | std::ios::app)
+        << kFirstStopEndedLine << "\n";
+  }
+
   std::unique_ptr<Installation> itsInstallation;
   std::unique_ptr<ServiceRun> itsRun;
 };

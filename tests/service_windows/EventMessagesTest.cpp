@@ -36,17 +36,17 @@ class MessageTable {
 
   // The message formatted with the three strings; the error when there is
   // none.
-  std::string Format(DWORD theId, const char* theFirst, const char* theSecond,
-                     const char* theThird, DWORD* theError) const {
+  std::string Format(DWORD theId, const char* theFirst, const char* theSecond, const char* theThird,
+                     DWORD* theError) const {
     DWORD_PTR arguments[] = {reinterpret_cast<DWORD_PTR>(theFirst),
                              reinterpret_cast<DWORD_PTR>(theSecond),
                              reinterpret_cast<DWORD_PTR>(theThird)};
     char* text = nullptr;
-    DWORD length = FormatMessageA(
-        FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_ARGUMENT_ARRAY |
-            FORMAT_MESSAGE_ALLOCATE_BUFFER,
-        itsModule, theId, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
-        reinterpret_cast<LPSTR>(&text), 0, reinterpret_cast<va_list*>(arguments));
+    DWORD length =
+        FormatMessageA(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_ARGUMENT_ARRAY |
+                           FORMAT_MESSAGE_ALLOCATE_BUFFER,
+                       itsModule, theId, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+                       reinterpret_cast<LPSTR>(&text), 0, reinterpret_cast<va_list*>(arguments));
     *theError = length == 0 ? GetLastError() : ERROR_SUCCESS;
     std::string result = length != 0 ? std::string(text, length) : std::string();
     if (text != nullptr) LocalFree(text);
@@ -87,8 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "ended with an uncaught exception out of main() and is stopped with "
                     "service-specific exit code 5."},
         MessageCase{"stop_deadline_passed", 6,
-                    "did not end in time after its stop request and is stopped with "
-                    "service-specific exit code 6."},
+                    // Only a stop starts the deadline, and a run a stop came
+                    // before ends with exit code 0.
+                    "did not end in time after its stop request and is stopped with exit "
+                    "code 0, since its stop was asked for."},
         MessageCase{"installation_path_unusable", 7,
                     "cannot use its installation path and is stopped with service-specific "
                     "exit code 7."},

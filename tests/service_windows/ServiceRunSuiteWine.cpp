@@ -1,7 +1,8 @@
 // The service-run suite under Wine: launchsvc.exe installed with -i and
 // started by Wine's control manager, the JVM double as its private
 // runtime's jvm.dll; the manager's status read with QueryServiceStatus,
-// what the Java side saw from the double's record.
+// what the Java side saw from the double's record, the event log's entries
+// from Wine's trace of them (WineEventLog.h).
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "ExpectedTexts.h"
 #include "ServiceRunSuite.h"
 #include "ServiceTest.h"
+#include "WineEventLog.h"
 
 namespace servicewin {
 namespace {
@@ -136,8 +138,9 @@ class WineServiceRig : public suites::ServiceRig {
       ADD_FAILURE() << "-i failed with " << installed.exitCode;
       return end;
     }
-    // The run's lines only, not the installation's.
+    // The run's lines and entries only, not the installation's.
     itsLog.emplace();
+    WineEventLog events;
     DWORD started = StartTheService(theStart.parameters);
     if (started != ERROR_SUCCESS) {
       ADD_FAILURE() << "StartServiceA failed with " << started;
@@ -186,6 +189,11 @@ class WineServiceRig : public suites::ServiceRig {
       if (GetExitCodeProcess(process.Get(), &exitCode)) {
         end.processExitCode = static_cast<int>(exitCode);
       }
+    }
+    if (events.Exists()) {
+      std::vector<suites::ServiceEvent> entries;
+      for (const WineEvent& event : events.Events()) entries.push_back({event.id, event.strings});
+      end.events = entries;
     }
     end.ended = true;
     return end;
@@ -261,15 +269,18 @@ class WineServiceRig : public suites::ServiceRig {
         return WaitForRecordLine(*itsInstallation, "proc_info returns");
       // The double's proc_info() never waits.
       case SendWhen::kProcInfoAsked: break;
+      case SendWhen::kFirstStopEnded: return WaitForInfoLine(expected::kStoppedLogLine);
     }
     return false;
   }
 
-  bool WaitForStartedLine() const {
+  bool WaitForStartedLine() const { return WaitForInfoLine(expected::kStartedLogLine); }
+
+  bool WaitForInfoLine(const std::string& theLine) const {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     for (;;) {
       std::vector<std::string> infos = itsLog->At("INFO");
-      if (std::find(infos.begin(), infos.end(), expected::kStartedLogLine) != infos.end()) {
+      if (std::find(infos.begin(), infos.end(), theLine) != infos.end()) {
         return true;
       }
       if (std::chrono::steady_clock::now() >= deadline) return false;

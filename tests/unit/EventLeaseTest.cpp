@@ -58,4 +58,29 @@ TEST(EventLeaseTest, DestroyInstanceWaitsForAnEventAtWork) {
   EXPECT_TRUE(destroyed.load());
 }
 
+// A lease still out when DestroyInstance's wait (10 s) is over keeps the
+// record: it is left to the ending process, not freed under its holder.
+TEST(EventLeaseTest, ARecordLeasedPastTheWaitIsNotFreed) {
+  OrbentService::Instance()->SetServiceName("leased past the wait");
+  std::promise<void> leased;
+  std::promise<void> destroyed;
+  std::thread event([&] {
+    OrbentService::EventLease lease;
+    leased.set_value();
+    destroyed.get_future().wait();
+    ASSERT_TRUE(lease);
+    EXPECT_STREQ(lease->GetServiceName(), "leased past the wait");
+    // What the ending process would take with it.
+    delete lease.operator->();
+  });
+  leased.get_future().wait();
+  OrbentService::DestroyInstance();
+  {
+    OrbentService::EventLease late;
+    EXPECT_FALSE(late) << "the record is gone for everyone else";
+  }
+  destroyed.set_value();
+  event.join();
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "ExpectedTexts.h"
 #include "LogLines.h"
 #include "TestFiles.h"
+#include "javahost/JvmServices.h"
 #include "service/InstallationLayout.h"
 #include "service/OrbentService.h"
 #include "service/ServiceRuntime.h"
@@ -166,11 +167,15 @@ TEST_P(ControlHandlerTest, AnswersTheControl) {
   for (DWORD state : c.before) record.ReportServiceStatus(state, 0, waits[state]);
   st::ClearServiceStatusReports();
 
+  const std::size_t threadHandles = st::OpenThreadHandles();
+
   EXPECT_EQ(ServiceControlHandler(c.control, 0, nullptr, nullptr), static_cast<DWORD>(NO_ERROR));
   // A stop goes on on a thread of its own; its INFO lines end it.
   for (int waited = 0; At("INFO").size() < c.infos.size() && waited < 10000; waited += 10) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  // The handle of a thread the control started is closed at once.
+  EXPECT_EQ(st::OpenThreadHandles(), threadHandles);
 
   std::vector<st::ServiceStatusReport> reports = st::ServiceStatusReports();
   if (!c.reports) {
@@ -198,6 +203,7 @@ TEST_P(ControlHandlerTest, AnswersTheControl) {
       << testsupport::Show(Log());
 }
 
+constexpr DWORD kStopped = SERVICE_STOPPED;
 constexpr DWORD kStart = SERVICE_START_PENDING;
 constexpr DWORD kRunning = SERVICE_RUNNING;
 constexpr DWORD kStopping = SERVICE_STOP_PENDING;
@@ -273,18 +279,41 @@ INSTANTIATE_TEST_SUITE_P(
                      "Stopping " + kShown + "...", kShown + " is stopped."},
                     "Control code is SERVICE_CONTROL_SHUTDOWN. Trying to set the sevice status to "
                     "SERVICE_STOP_PENDING..."},
-        HandlerCase{"preshutdown without a JVM",
-                    {kStart, kRunning},
-                    SERVICE_CONTROL_PRESHUTDOWN,
-                    true,
-                    kStopping,
-                    2,
-                    90000,
-                    kAccept,
-                    {"The system is shutting down (SERVICE_CONTROL_PRESHUTDOWN): the service stops.",
-                     "Stopping " + kShown + "...", kShown + " is stopped."},
-                    "Control code is SERVICE_CONTROL_PRESHUTDOWN. Trying to set the sevice status "
-                    "to SERVICE_STOP_PENDING..."},
+        HandlerCase{
+            "preshutdown without a JVM",
+            {kStart, kRunning},
+            SERVICE_CONTROL_PRESHUTDOWN,
+            true,
+            kStopping,
+            2,
+            90000,
+            kAccept,
+            {"The system is shutting down (SERVICE_CONTROL_PRESHUTDOWN): the service stops.",
+             "Stopping " + kShown + "...", kShown + " is stopped."},
+            "Control code is SERVICE_CONTROL_PRESHUTDOWN. Trying to set the sevice status "
+            "to SERVICE_STOP_PENDING..."},
+        // Once stopped, the service is through: the last report stands, and
+        // neither a stop nor an interrogate makes another.
+        HandlerCase{"stop after the end",
+                    {kStart, kRunning, kStopped},
+                    1,
+                    false,
+                    0,
+                    0,
+                    0,
+                    0,
+                    {},
+                    "The service is stopped: the control changes nothing."},
+        HandlerCase{"interrogate after the end",
+                    {kStart, kRunning, kStopped},
+                    4,
+                    false,
+                    0,
+                    0,
+                    0,
+                    0,
+                    {},
+                    "The service is stopped: the control changes nothing."},
         HandlerCase{"shutdown while stopping",
                     {kStart, kRunning, kStopping},
                     SERVICE_CONTROL_SHUTDOWN,
@@ -302,5 +331,52 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+// ------------------------------------------------------------- the end
+
+// A control that comes once the record is gone (a control the manager's
+// dispatcher hands over after the dispatch has returned) finds nothing to
+// act on and builds no record of its own.
+TEST_F(ServiceRuntimeStandinTest, AControlAfterTheRecordIsGoneDoesNothing) {
+  record.itsStatusHandle = reinterpret_cast<SERVICE_STATUS_HANDLE>(0x5150);
+  record.ReportServiceStatus(SERVICE_START_PENDING, 0, 3000);
+  record.ReportServiceStatus(SERVICE_RUNNING, 0, 0);
+  OrbentService::DestroyInstance();
+  st::ClearServiceStatusReports();
+
+  for (DWORD control : {1u, 4u, 5u, 15u, 128u, 2u, 200u}) {
+    EXPECT_EQ(ServiceControlHandler(control, 0, nullptr, nullptr), static_cast<DWORD>(NO_ERROR))
+        << control;
+  }
+  EXPECT_TRUE(st::ServiceStatusReports().empty());
+  OrbentService::EventLease lease;
+  EXPECT_FALSE(lease) << "a control built a second record";
+}
+
+// A stop whose control reaches the handler as the start fails (the JVM
+// could not be created, so no main class will ever come): the start's
+// SERVICE_STOPPED with its code stays the last report, and nothing of the
+// stop holds up the end, as a stop that waited for the class would: on its
+// own thread it holds a lease that the record's end waits 10 s for; without
+// a thread to spare, as here, it holds up the handler itself.
+TEST_F(ServiceRuntimeStandinTest, AStopAsTheStartFailsHoldsUpNothing) {
+  st::SetSleepsShortened(false);
+  record.GetLogger()->SetLevel(LOG_DEBUG);
+  record.itsStatusHandle = reinterpret_cast<SERVICE_STATUS_HANDLE>(0x5150);
+  record.SetJvmServices(new JvmServices());
+  record.ReportServiceStatus(SERVICE_START_PENDING, 0, 3000);
+  record.ReportServiceStatus(SERVICE_STOPPED, ERROR_SERVICE_SPECIFIC_ERROR, 0, 1);
+  st::ClearServiceStatusReports();
+  st::FailServiceManagerFunction("CreateThread", ERROR_NOT_ENOUGH_MEMORY);
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ServiceControlHandler(SERVICE_CONTROL_STOP, 0, nullptr, nullptr),
+            static_cast<DWORD>(NO_ERROR));
+  OrbentService::DestroyInstance();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5))
+      << "the record's end waited for the stop\n"
+      << testsupport::Show(Log());
+  EXPECT_TRUE(st::ServiceStatusReports().empty()) << testsupport::Show(Log());
+}
 
 }  // namespace

@@ -55,6 +55,19 @@ TEST_F(StatusReportTest, ExitCodeIsCarried) {
   ExpectStatus({SERVICE_STOPPED, kStops, ERROR_SERVICE_SPECIFIC_ERROR, 0, 0});
 }
 
+// SERVICE_STOPPED is the last report: one a handler makes after it (a stop
+// that raced the end) is not made, so the end and its exit code stand.
+TEST_F(StatusReportTest, NothingIsReportedAfterStopped) {
+  record.ReportServiceStatus(SERVICE_START_PENDING, 0, 3000);
+  record.ReportServiceStatus(SERVICE_STOPPED, ERROR_SERVICE_SPECIFIC_ERROR, 0);
+  for (DWORD state :
+       {SERVICE_STOP_PENDING, SERVICE_RUNNING, SERVICE_START_PENDING, SERVICE_STOPPED}) {
+    EXPECT_EQ(record.ReportServiceStatus(state, 0, 90000), 0) << state;
+  }
+  ExpectStatus({SERVICE_STOPPED, kStops, ERROR_SERVICE_SPECIFIC_ERROR, 0, 0});
+  EXPECT_EQ(record.itsCheckPoint, 2u);
+}
+
 TEST_F(StatusReportTest, DebugModeReturnsOneAndChangesNothing) {
   record.ReportServiceStatus(SERVICE_START_PENDING, 0, 3000);
   SERVICE_STATUS before = record.itsServiceStatus;

@@ -153,4 +153,25 @@ TEST(ThreadsStandinTest, WaitTimesOutWhileTheThreadRunsAndSucceedsOnceItEnded) {
   EXPECT_TRUE(CloseHandle(thread));
 }
 
+// A thread's handle counts as open from CreateThread to its CloseHandle,
+// whether the thread still runs or not.
+TEST(ThreadsStandinTest, CountsTheThreadHandlesNotYetClosed) {
+  const std::size_t before = st::OpenThreadHandles();
+  Gate gate;
+  HANDLE running = CreateThread(nullptr, 0, WaitAtGate, &gate, 0, nullptr);
+  Doubling doubling{1};
+  HANDLE ended = CreateThread(nullptr, 0, Double, &doubling, 0, nullptr);
+  ASSERT_NE(running, nullptr);
+  ASSERT_NE(ended, nullptr);
+  ASSERT_EQ(WaitForSingleObject(ended, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(st::OpenThreadHandles(), before + 2);
+
+  EXPECT_TRUE(CloseHandle(running));
+  EXPECT_EQ(st::OpenThreadHandles(), before + 1) << "closed while its thread still runs";
+  gate.Open();
+  ASSERT_TRUE(gate.PassedWithin(std::chrono::seconds(10)));
+  EXPECT_TRUE(CloseHandle(ended));
+  EXPECT_EQ(st::OpenThreadHandles(), before);
+}
+
 }  // namespace

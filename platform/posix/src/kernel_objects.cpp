@@ -84,16 +84,20 @@ HandleSlot* NewSlot(std::uint64_t index) {
   return slots + offset;
 }
 
-// The slot of a handle value that was ever handed out, or null.
-HandleSlot* SlotOf(HANDLE handle) {
-  std::uintptr_t value = reinterpret_cast<std::uintptr_t>(handle);
-  if (value < kFirstValue || (value - kFirstValue) % 4 != 0) return nullptr;
-  std::uint64_t index = (value - kFirstValue) / 4;
+// The slot of the index-th handle value, or null when its block does not exist.
+HandleSlot* SlotAt(std::uint64_t index) {
   std::uint64_t offset = 0;
   int block = BlockOf(index, offset);
   if (block >= kBlocks) return nullptr;
   HandleSlot* slots = blocks[block].load(std::memory_order_acquire);
   return slots != nullptr ? slots + offset : nullptr;
+}
+
+// The slot of a handle value that was ever handed out, or null.
+HandleSlot* SlotOf(HANDLE handle) {
+  std::uintptr_t value = reinterpret_cast<std::uintptr_t>(handle);
+  if (value < kFirstValue || (value - kFirstValue) % 4 != 0) return nullptr;
+  return SlotAt((value - kFirstValue) / 4);
 }
 
 // Marks a use of the slot's object; false when its handle is not open.
@@ -145,15 +149,26 @@ std::shared_ptr<KernelObject> HandleUse::Reference() const {
 
 std::shared_ptr<KernelObject> ObjectOf(HANDLE handle) { return HandleUse(handle).Reference(); }
 
+std::size_t CountOpenHandles(bool (*matches)(const KernelObject& object)) {
+  std::size_t count = 0;
+  const std::uint64_t end = nextIndex.load(std::memory_order_acquire);
+  for (std::uint64_t index = 0; index < end; ++index) {
+    HandleSlot* slot = SlotAt(index);
+    if (slot == nullptr || !BeginUse(*slot)) continue;
+    if (slot->object != nullptr && matches(*slot->object)) ++count;
+    EndUse(*slot);
+  }
+  return count;
+}
+
 bool CloseObjectHandle(HANDLE handle) {
   HandleSlot* slot = SlotOf(handle);
   if (slot == nullptr) return false;
   std::uint32_t state = slot->state.load(std::memory_order_relaxed);
   do {
     if ((state & HandleSlot::kClosed) != 0) return false;
-  } while (!slot->state.compare_exchange_weak(state, state | HandleSlot::kClosed,
-                                              std::memory_order_acq_rel,
-                                              std::memory_order_relaxed));
+  } while (!slot->state.compare_exchange_weak(
+      state, state | HandleSlot::kClosed, std::memory_order_acq_rel, std::memory_order_relaxed));
   // The object may die here, or at the end of the last call still using it.
   if (state == 0) slot->Release();
   return true;

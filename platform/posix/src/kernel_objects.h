@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <memory>
 
 namespace standin {
@@ -26,6 +27,8 @@ HANDLE OpenHandle(std::shared_ptr<KernelObject> object);
 std::shared_ptr<KernelObject> ObjectOf(HANDLE handle);
 // Drops the handle's reference; false when the handle is not open.
 bool CloseObjectHandle(HANDLE handle);
+// How many handles are open on objects that match.
+std::size_t CountOpenHandles(bool (*matches)(const KernelObject& object));
 
 struct HandleSlot;
 

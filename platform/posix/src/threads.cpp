@@ -107,6 +107,11 @@ extern "C" HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES lpThreadAttributes, 
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
+  // A failure tests script (FailServiceManagerFunction, fail=CreateThread:...).
+  if (DWORD scripted = standin::scm::ScriptedFailure("CreateThread")) {
+    SetLastError(scripted);
+    return nullptr;
+  }
   std::optional<std::size_t> stackSize = StackSizeFor(dwStackSize, dwCreationFlags);
   if (!stackSize) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -138,6 +143,12 @@ namespace standin {
 std::optional<DWORD> ThreadExitCode(HANDLE thread) {
   auto object = std::dynamic_pointer_cast<ThreadObject>(ObjectOf(thread));
   return object != nullptr ? object->ExitCode() : std::nullopt;
+}
+
+std::size_t OpenThreadHandles() {
+  return CountOpenHandles([](const KernelObject& object) {
+    return dynamic_cast<const ThreadObject*>(&object) != nullptr;
+  });
 }
 
 }  // namespace standin

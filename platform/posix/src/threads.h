@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <optional>
 
 namespace standin {
@@ -11,6 +12,8 @@ namespace standin {
 // The exit code of a thread whose routine has returned; none while it runs
 // or for a handle that is not a thread's.
 std::optional<DWORD> ThreadExitCode(HANDLE thread);
+// How many thread handles are open.
+std::size_t OpenThreadHandles();
 
 }  // namespace standin
 

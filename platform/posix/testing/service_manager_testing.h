@@ -89,7 +89,10 @@ std::optional<RegistryKeyValues> FindRegistryKey(const std::string& path);
 // From the (afterCalls + 1)-th call on, the function fails with the error
 // and does nothing else. The name is the function's ("OpenServiceA"; also
 // "ChangeServiceConfig2A" and the registry's "RegCreateKeyExA",
-// "RegSetValueExA", "RegDeleteKeyA", which return the error).
+// "RegSetValueExA", "RegDeleteKeyA", which return the error, the event
+// log's functions, and "CreateThread", whose count leaves out the
+// dispatcher's service thread and the JVM's threads: they are not made
+// through it).
 void FailServiceManagerFunction(const std::string& function, DWORD error,
                                 std::size_t afterCalls = 0);
 

@@ -75,6 +75,9 @@ std::size_t LastThreadStackSize();
 // The exit code of a thread whose routine has returned; std::nullopt while
 // it runs or when the handle is no open thread handle.
 std::optional<DWORD> ThreadExitCode(HANDLE thread);
+// How many handles of threads are open: those CreateThread returned and no
+// CloseHandle has closed yet.
+std::size_t OpenThreadHandles();
 
 }  // namespace standin::testing
 

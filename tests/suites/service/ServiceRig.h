@@ -48,6 +48,8 @@ struct ServiceStart {
   bool byManager = true;                // false: started from a console, without arguments
   // The stop deadline may pass at once where the rig can shorten its waits.
   bool shortWaits = false;
+  // The application thread cannot be created (CreateThread fails).
+  bool appThreadFails = false;
 };
 
 // What a control waits for before it goes out.
@@ -56,11 +58,20 @@ enum class SendWhen {
   kFirstCleanup,    // the first cleanup() has been called
   kProcInfoCalled,  // proc_info() has been called
   kProcInfoAsked,   // proc_info() has been entered and waits for a cleanup() call
+  // The first stop is through: its cleanup() has returned and the log says
+  // the service is stopped.
+  kFirstStopEnded,
 };
 
 struct ServiceControl {
   unsigned code;
   SendWhen when = SendWhen::kMainWaiting;
+};
+
+// An entry the run reported to the event log.
+struct ServiceEvent {
+  unsigned id = 0;
+  std::vector<std::string> strings;  // the insertion strings, as the service gave them
 };
 
 // What a run shows. Where a rig cannot see a part, it is std::nullopt.
@@ -90,6 +101,8 @@ struct ServiceEnd {
   std::optional<std::vector<std::string>> standardErrorLines;
   // From the first control sent to SERVICE_STOPPED, where real time passes.
   std::optional<std::chrono::milliseconds> controlToStopped;
+  // The error entries the run reported to the event log, in order.
+  std::optional<std::vector<ServiceEvent>> events;
 };
 
 // What the Java side did, in terms every rig can show.

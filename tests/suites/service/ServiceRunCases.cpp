@@ -116,8 +116,8 @@ ServiceRunCase Parameters(const std::string& theName, const Texts& theParameters
 // -------------------------------------------------------------- failures
 
 // The application fails: SERVICE_STOPPED with 1066 and a code of its own,
-// and the log says what failed; the dispatcher ran, so the process exits
-// with 0.
+// and the log says what failed, as does the event log's entry with that
+// code as its ID; the dispatcher ran, so the process exits with 0.
 ServiceRunCase Failed(const std::string& theName, const std::string& theScenario, unsigned theCode,
                       const std::string& theCause, const std::string& theSummary,
                       Rigs theRigs = kBothRigs) {
@@ -129,6 +129,7 @@ ServiceRunCase Failed(const std::string& theName, const std::string& theScenario
   c.dispatchEnd = "stopped";
   c.infos = kStartedInfos;
   c.errors = {theCause, expected::StoppedWithCodeLine(theSummary, theCode)};
+  c.eventIds = std::vector<unsigned>{theCode};
   return c;
 }
 
@@ -150,7 +151,9 @@ ServiceRunCase NoJvm(const std::string& theName, ServiceJvm theJvm) {
 }
 
 // The application has not ended when the stop's wait hint after cleanup()
-// has passed: the stop is reported as failed and the process ends itself.
+// has passed: the log and the event log say so, and the process ends
+// itself. The stop was asked for, so it ends as asked: exit code 0, which
+// sets off no failure action.
 ServiceRunCase Deadline(const std::string& theName, const std::string& theScenario,
                         bool theCleanupReturns, unsigned theCleanups, Rigs theRigs) {
   ServiceRunCase c = Case("Deadline_" + theName, theRigs);
@@ -158,17 +161,16 @@ ServiceRunCase Deadline(const std::string& theName, const std::string& theScenar
   c.start.shortWaits = true;
   c.controls = {{kStop}};
   c.processExitCode = 1;
-  c.last = Stopped(kServiceSpecificError, 6);
-  c.reports =
-      std::vector<ServiceStatus>{Report(kStartPending, 1, 3000), Report(kRunning, 0, 0),
-                                 Report(kStopPending, 2, 90000), Stopped(kServiceSpecificError, 6)};
+  c.last = Stopped();
+  c.reports = kStartAndStop;
   c.answers = std::vector<unsigned>{0};
   // Where real time passes, not before the wait hint.
   c.leastControlToStopped = std::chrono::seconds(90);
   c.infos = {expected::kStartingLine, expected::kStartedLogLine, expected::kStoppingLine};
   if (theCleanupReturns) c.infos.push_back(expected::kStoppedLogLine);
   c.errors = {expected::kStopDeadlineLogLine,
-              expected::StoppedWithCodeLine("did not end in time after its stop request", 6)};
+              expected::StoppedAsAskedLine("did not end in time after its stop request")};
+  c.eventIds = std::vector<unsigned>{6};
   c.cleanups = theCleanups;
   c.notSaw = {JavaSaw::kMainReturned, JavaSaw::kMainGaveUp, JavaSaw::kCleanupGaveUp};
   return c;
@@ -241,10 +243,12 @@ std::vector<ServiceRunCase> ServiceRunCases() {
     // the first stop; the interrogate then reports the next check point
     // without a wait hint.
     // Wine: sends no control to a STOP_PENDING service (StaysStopPending).
+    // The second stop waits for the first to be through, so that their
+    // INFO lines come one stop after the other.
     ServiceRunCase c = StoppedBy("InterrogateWhileStopping", kStop, "SERVICE_CONTROL_STOP", kHost);
     c.start.cleanups = 2;
     c.controls = {
-        {kStop}, {kInterrogate, SendWhen::kFirstCleanup}, {kStop, SendWhen::kFirstCleanup}};
+        {kStop}, {kInterrogate, SendWhen::kFirstCleanup}, {kStop, SendWhen::kFirstStopEnded}};
     c.delivered = std::vector<unsigned>{kStop, kInterrogate, kStop};
     c.reports =
         std::vector<ServiceStatus>{Report(kStartPending, 1, 3000), Report(kRunning, 0, 0),
@@ -257,12 +261,13 @@ std::vector<ServiceRunCase> ServiceRunCases() {
   }
   {
     // A shutdown while the stop is under way asks for the next cleanup, as
-    // a second stop does.
+    // a second stop does. It comes once the first stop is through, so that
+    // its INFO lines follow those of the first.
     // Wine: never delivers SERVICE_CONTROL_PRESHUTDOWN, nor any control to a
     // STOP_PENDING service.
     ServiceRunCase c = StoppedBy("PreshutdownWhileStopping", kStop, "SERVICE_CONTROL_STOP", kHost);
     c.start.cleanups = 2;
-    c.controls = {{kStop}, {kPreshutdown, SendWhen::kFirstCleanup}};
+    c.controls = {{kStop}, {kPreshutdown, SendWhen::kFirstStopEnded}};
     c.delivered = std::vector<unsigned>{kStop, kPreshutdown};
     c.reports = std::vector<ServiceStatus>{Report(kStartPending, 1, 3000), Report(kRunning, 0, 0),
                                            Report(kStopPending, 2, 90000),
@@ -406,6 +411,30 @@ std::vector<ServiceRunCase> ServiceRunCases() {
                          "Failed to start Java service. AttachCurrentThread() of the Java "
                          "application thread failed with JNI error -1.",
                          "could not run its Java application thread", kWine));
+  {
+    // Wine: its CreateThread cannot be made to fail.
+    ServiceRunCase c = Failed("AppThreadNotCreated", "returns-at-once", 4,
+                              "Failed to start Java service. JvmServices.startApp() failed.",
+                              "could not run its Java application thread", kHost);
+    c.start.appThreadFails = true;
+    cases.push_back(c);
+  }
+
+  // A stop the control manager asked for ends with exit code 0, whatever
+  // ends the run after it; what ended it is still logged and reported.
+  {
+    ServiceRunCase c =
+        StoppedBy("StopAsked_MainThrowsAfterCleanup", kStop, "SERVICE_CONTROL_STOP", kBothRigs);
+    c.start.scenario = "throws-after-cleanup";
+    c.start.parameters = {};
+    c.debug = false;
+    c.debugHas = {};
+    c.errors = {expected::kMainThrewLogLine,
+                expected::StoppedAsAskedLine("ended with an uncaught exception out of main()")};
+    c.eventIds = std::vector<unsigned>{5};
+    c.saw = {};
+    cases.push_back(c);
+  }
 
   // The stop deadline.
   cases.push_back(Deadline("CleanupHangs", "hangs-in-cleanup", false, 0, kBothRigs));
@@ -414,6 +443,14 @@ std::vector<ServiceRunCase> ServiceRunCases() {
   cases.push_back(Deadline("NoCleanup", "no-cleanup-method", true, 0, kHost));
   cases.back().saw = {};
   cases[cases.size() - 3].saw = {JavaSaw::kCleanupHanging};
+  {
+    // The system's shutdown asks for the stop as a stop does.
+    // Wine: never delivers SERVICE_CONTROL_PRESHUTDOWN.
+    ServiceRunCase c = Deadline("AfterPreshutdown", "ignores-cleanup", true, 1, kHost);
+    c.controls = {{kPreshutdown}};
+    c.infos.insert(c.infos.begin() + 2, expected::ShutdownLine("SERVICE_CONTROL_PRESHUTDOWN"));
+    cases.push_back(c);
+  }
   return cases;
 }
 

@@ -141,6 +141,16 @@ TEST_P(ServiceRunSuite, EndsAsTheScenarioAndTheControlsMakeIt) {
     errors.insert(errors.begin(), *reason);
   }
   EXPECT_EQ(testsupport::TextsAt(log, "ERROR"), errors) << rig->Transcript();
+  if (end.events && c.eventIds) {
+    std::vector<unsigned> ids;
+    for (const ServiceEvent& event : *end.events) ids.push_back(event.id);
+    EXPECT_EQ(ids, *c.eventIds) << rig->Transcript();
+    for (const ServiceEvent& event : *end.events) {
+      EXPECT_EQ(event.strings, (Texts{expected::kDisplayName, expected::kServiceName,
+                                      errors.empty() ? std::string() : errors.front()}))
+          << rig->Transcript();
+    }
+  }
   Texts debug = testsupport::TextsAt(log, "DEBUG");
   if (!c.debug) EXPECT_TRUE(debug.empty()) << rig->Transcript();
   for (const std::string& line : c.debugHas) {

@@ -42,6 +42,9 @@ struct ServiceRunCase {
   std::optional<std::string> dispatchEnd;
   std::optional<std::chrono::milliseconds> leastControlToStopped;
   std::optional<Texts> standardErrorLines;  // checked where set
+  // The IDs of the event log's entries, where the rig shows them; each
+  // names the service and carries the log's first ERROR line, its cause.
+  std::optional<std::vector<unsigned>> eventIds;
 
   // The log: INFO and ERROR lines in order, the proc_info() lines among the
   // INFO lines (in their order, wherever the other threads' lines fall),

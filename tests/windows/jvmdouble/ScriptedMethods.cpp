@@ -5,8 +5,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <mutex>
 #include <limits>
+#include <mutex>
 
 #include "Journal.h"
 #include "Settings.h"
@@ -17,6 +17,14 @@ namespace jvmdouble {
 namespace {
 
 jvalue Nothing() { return jvalue{}; }
+
+// main's end with the scenario's exception pending.
+jvalue MainThrows(Invocation& theCall) {
+  Note("main throws java.lang.IllegalStateException");
+  theCall.vm.Throw(theCall.thread, "java/lang/IllegalStateException",
+                   u"thrown by the scenario's main");
+  return Nothing();
+}
 
 // The gate main waits at for cleanup().
 class Cleanups {
@@ -92,11 +100,7 @@ jvalue Main(Invocation& theCall) {
   NoteArgumentFiles(vm, theCall.arguments[0].l);
   const Settings& settings = TheSettings();
   const Scenario& scenario = settings.scenario;
-  if (scenario.mainThrows) {
-    Note("main throws java.lang.IllegalStateException");
-    vm.Throw(theCall.thread, "java/lang/IllegalStateException", u"thrown by the scenario's main");
-    return Nothing();
-  }
+  if (scenario.mainThrows && scenario.cleanupsAwaited == 0) return MainThrows(theCall);
   if (!scenario.cleanupPresent) {
     // Only the end of the wait ends an application that cannot be asked
     // to clean up.
@@ -109,6 +113,7 @@ jvalue Main(Invocation& theCall) {
     Note("main gave up waiting for cleanup after " + Milliseconds(settings.waitLimit));
     return Nothing();
   }
+  if (scenario.mainThrows) return MainThrows(theCall);
   Note("main returns");
   return Nothing();
 }

@@ -28,6 +28,12 @@ Scenario MainThrows() {
   return scenario;
 }
 
+Scenario ThrowsAfterCleanup() {
+  Scenario scenario = Plain("throws-after-cleanup", 1);
+  scenario.mainThrows = true;
+  return scenario;
+}
+
 Scenario InitializerFails() {
   Scenario scenario = Plain("static-initializer-fails", 0);
   scenario.initializerFails = true;
@@ -56,6 +62,7 @@ const Scenario kScenarios[] = {
     {"create-fails", true, true, true, 0},
     MainMissing(),
     MainThrows(),
+    ThrowsAfterCleanup(),
     InitializerFails(),
     AttachFails(),
     CleanupHangs(),

@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "unknown JVM_DOUBLE_SCENARIO \"no-such-scenario\"; known: returns-at-once, "
                   "waits-for-cleanup, wait-for-two-cleanups, no-shell-class, "
                   "no-cleanup-method, create-fails, no-main-method, throws-from-main, "
-                  "static-initializer-fails, attach-fails, "
+                  "throws-after-cleanup, static-initializer-fails, attach-fails, "
                   "hangs-in-cleanup",
                   "no-such-scenario"}));
 

@@ -34,4 +34,6 @@ std::size_t LastThreadStackSize() { return lastStackSize; }
 
 std::optional<DWORD> ThreadExitCode(HANDLE thread) { return standin::ThreadExitCode(thread); }
 
+std::size_t OpenThreadHandles() { return standin::OpenThreadHandles(); }
+
 }  // namespace standin::testing

@@ -7,6 +7,7 @@ std::filesystem::path JarFile(Jar theJar) {
     case Jar::kWaitsForCleanup: return SCENARIO_JAR_WAITS_FOR_CLEANUP;
     case Jar::kReturnsAtOnce: return SCENARIO_JAR_RETURNS_AT_ONCE;
     case Jar::kThrowsFromMain: return SCENARIO_JAR_THROWS_FROM_MAIN;
+    case Jar::kThrowsAfterCleanup: return SCENARIO_JAR_THROWS_AFTER_CLEANUP;
     case Jar::kThrowsFromCleanup: return SCENARIO_JAR_THROWS_FROM_CLEANUP;
     case Jar::kThrowsFromProcInfo: return SCENARIO_JAR_THROWS_FROM_PROC_INFO;
     case Jar::kNoCleanupMethod: return SCENARIO_JAR_NO_CLEANUP_METHOD;

@@ -13,6 +13,8 @@ enum class Jar {
   kWaitsForCleanup,  // returns after LAUNCHSVC_SCENARIO_CLEANUPS cleanup calls
   kReturnsAtOnce,
   kThrowsFromMain,
+  // As kWaitsForCleanup, but main throws once its cleanup calls have come.
+  kThrowsAfterCleanup,
   kNoCleanupMethod,  // main never returns
   kProcInfoNull,     // proc_info() gives null
   kSlowToStore,      // initializing the class takes LAUNCHSVC_SCENARIO_INIT_DELAY_MS
