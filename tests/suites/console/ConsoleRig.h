@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "LogBlock.h"
+#include "LogLock.h"
 
 namespace suites {
 
@@ -24,9 +25,9 @@ enum class ConsoleRigKind {
 
 // What follows -d on the command line.
 enum class PropertiesArgument {
-  kNone,            // nothing: the installation's own properties file
-  kWithBlanks,      // a file below config/ whose name has blanks
-  kOutsideAscii,    // a file whose name has characters of the rig's code page beyond ASCII
+  kNone,          // nothing: the installation's own properties file
+  kWithBlanks,    // a file below config/ whose name has blanks
+  kOutsideAscii,  // a file whose name has characters of the rig's code page beyond ASCII
 };
 
 // How a run is set up and what the test does while it runs.
@@ -34,6 +35,8 @@ struct RunSetup {
   PropertiesArgument properties = PropertiesArgument::kNone;
   // Something where the log should go, laid out before the start.
   std::optional<LogBlock> logBlock;
+  // A lock another process holds on the log for the whole run.
+  std::optional<testsupport::LogLock> logLock;
   // Ctrl-C once main waits (scenario waits-for-cleanup).
   bool pressCtrlC = false;
 };

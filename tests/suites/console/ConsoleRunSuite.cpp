@@ -37,20 +37,34 @@ void PrintTo(const ConsoleRunCase& theCase, std::ostream* theStream) { *theStrea
 std::vector<ConsoleRunCase> ConsoleRunCases() {
   return {
       {"ReturnsAtOnce", "returns-at-once", 0, "", JavaSaw::kMainReturned, {}},
-      {"NoShellClass", "no-shell-class", 1, "\n" + expected::kNoMainClassLine,
+      {"NoShellClass",
+       "no-shell-class",
+       1,
+       "\n" + expected::kNoMainClassLine,
        JavaSaw::kNoShellClass,
        {expected::NoMainClassLogLine(
            ", caused by java.lang.ClassNotFoundException: com.talvik.service.ServiceShell")}},
       // Said as what it is, on a line of its own before the JVM's report of
       // the exception.
-      {"StaticInitializerFails", "static-initializer-fails", 1,
+      {"StaticInitializerFails",
+       "static-initializer-fails",
+       1,
        "\nJvmServices::invokeMain: Can't initialize class " + kMainClass +
            "\nException in thread \"Thread-0\" java.lang.ExceptionInInitializerError\n",
-       JavaSaw::kStaticInitializerThrew, {expected::kStaticInitializerFailedLogLine}},
+       JavaSaw::kStaticInitializerThrew,
+       {expected::kStaticInitializerFailedLogLine}},
       // The main(String, String) it has is not the one.
-      {"NoMainMethod", "no-main-method", 1, "", JavaSaw::kNoMainMethod,
+      {"NoMainMethod",
+       "no-main-method",
+       1,
+       "",
+       JavaSaw::kNoMainMethod,
        {expected::kNoMainMethodLogLine}},
-      {"ThrowsFromMain", "throws-from-main", 1, "", JavaSaw::kMainThrew,
+      {"ThrowsFromMain",
+       "throws-from-main",
+       1,
+       "",
+       JavaSaw::kMainThrew,
        {expected::kMainThrewLogLine}},
   };
 }
@@ -72,8 +86,7 @@ TEST_P(ConsoleRunSuite, EndsAsTheJavaSideDid) {
 
   EXPECT_EQ(run.signal, 0) << rig->Transcript();
   EXPECT_EQ(run.exitCode, c.exitCode) << rig->Transcript();
-  EXPECT_EQ(run.standardOutput,
-            expected::StartedText(end) + expected::ShutdownCompleteText(end))
+  EXPECT_EQ(run.standardOutput, expected::StartedText(end) + expected::ShutdownCompleteText(end))
       << rig->Transcript();
   const std::string shown = WithLineEnd(c.standardError, end) + rig->DescribedException(c.saw);
   if (shown.empty()) {
