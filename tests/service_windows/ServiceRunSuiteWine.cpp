@@ -8,7 +8,9 @@
 #include <memory>
 #include <thread>
 
+#include "ChildProfile.h"
 #include "ExpectedTexts.h"
+#include "LogLockHolder.h"
 #include "ServiceRunSuite.h"
 #include "ServiceTest.h"
 
@@ -122,6 +124,13 @@ class WineServiceRig : public suites::ServiceRig {
     if (installed.exitCode != 0) {
       ADD_FAILURE() << "-i failed with " << installed.exitCode;
       return end;
+    }
+    // Held from before the start to the run's end, when Run returns.
+    std::unique_ptr<testsupport::LogLockHolder> lockHolder;
+    if (theStart.logLock) {
+      lockHolder = std::make_unique<testsupport::LogLockHolder>(
+          *theStart.logLock,
+          testsupport::LogFileBelow(testsupport::ChildProfile().LocalAppDataLow()));
     }
     // The run's lines only, not the installation's.
     itsLog.emplace();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "LogLines.h"
+#include "LogLock.h"
 
 namespace suites {
 
@@ -48,6 +49,8 @@ struct ServiceStart {
   bool byManager = true;                // false: started from a console, without arguments
   // The stop deadline may pass at once where the rig can shorten its waits.
   bool shortWaits = false;
+  // A lock another process holds on the log from before the start to the end.
+  std::optional<testsupport::LogLock> logLock;
 };
 
 // What a control waits for before it goes out.
