@@ -1,6 +1,5 @@
 // The service's work: the JVM, the Java application thread, and the wait
 // for it to end.
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>

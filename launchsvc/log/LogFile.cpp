@@ -33,12 +33,12 @@ void SetLockedByte(OVERLAPPED& theRange) {
 }
 
 // Tries for the writers' byte without waiting in the system, with short
-// sleeps between the tries, for LogFile::kWritersLockWaitMs in all. When a wait runs
-// out, the lock is held elsewhere for longer than a line can wait: the
-// following appends try once each, without sleeping, until one has it
-// again, so a lock held for minutes costs the log one wait, not one a line.
-// A refusal other than the byte being held (a file system without locks)
-// ends the tries at once.
+// sleeps between the tries, for LogFile::kWritersLockWaitMs in all. When a
+// wait runs out, the lock is held elsewhere for longer than a line can
+// wait: the following appends try once each, without sleeping, until one
+// has it again, so a lock held for minutes costs the log one wait, not one
+// a line. A refusal other than the byte being held (a file system without
+// locks) ends the tries at once.
 bool LockWritersByte(HANDLE theFile, OVERLAPPED& theByte, std::atomic<bool>& theWaitRanOut) {
   constexpr DWORD kFlags = LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY;
   const auto start = std::chrono::steady_clock::now();

@@ -29,11 +29,10 @@ class LogFile {
 
   // Appends the bytes at the end of the file in one write, which no other
   // writer of the log can split or overwrite while it holds the writers'
-  // lock. No append waits for the lock longer than kWritersLockWaitMs. Returns how many bytes the
-  // file holds of them: all, or none (a failed write, a closed file, or a
-  // write the file system cut short and that was taken back). Only where a
-  // cut write cannot be taken back does it return the count of the first
-  // bytes that stay.
+  // lock; no append waits for that lock longer than kWritersLockWaitMs.
+  // Returns how many bytes the file holds of them: all, or none (a failed write, a closed file, or
+  // a write the file system cut short and that was taken back). Only where a cut write cannot be
+  // taken back does it return the count of the first bytes that stay.
   std::size_t Append(const char* theBytes, std::size_t theCount);
 
  private:

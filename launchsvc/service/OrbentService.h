@@ -32,14 +32,13 @@ class JvmServices;
 //    before main goes on to DestroyInstance.
 // 3. SERVICE_CONTROL_STOP, and SERVICE_CONTROL_SHUTDOWN and
 //    SERVICE_CONTROL_PRESHUTDOWN alike: the control handler starts the stop
-//    deadline in itsStopDeadline before anything else, then reports SERVICE_STOP_PENDING
-//    with kStopWaitHintMs, starts a stop thread and returns to the dispatcher
-//    at once, however long the class wait and cleanup() take (without a
-//    thread to spare, the stop runs in the handler). The stop thread, under
-//    a lease, waits up to kStopWaitForClassMs for the main class to be
-//    settled (looked up, or none will come: the application thread ended, or
-//    the service is stopped), since a stop may come as soon as RUNNING is
-//    reported and one that reached no cleanup() would leave the service
+//    deadline (itsStopDeadline) before anything else, then reports
+//    SERVICE_STOP_PENDING with kStopWaitHintMs, starts a stop thread and
+//    returns to the dispatcher at once, however long the class wait and
+//    cleanup() take (without a thread to spare, the stop runs in the handler). The stop thread,
+//    under a lease, waits up to kStopWaitForClassMs for the main class to be settled (looked up, or
+//    none will come: the application thread ended, or the service is stopped), since a stop may
+//    come as soon as RUNNING is reported and one that reached no cleanup() would leave the service
 //    running; then it calls cleanup().
 // 4. The service thread waits for the application thread. From the latest
 //    stop control the application has kStopDeadlineMs to end, the class
