@@ -49,8 +49,10 @@ struct ServiceStart {
   bool byManager = true;                // false: started from a console, without arguments
   // The stop deadline may pass at once where the rig can shorten its waits.
   bool shortWaits = false;
-  // A lock another process holds on the log from before the start to the end.
+  // A lock another process holds on the log from before the start to the
+  // end, or from the moment the first control waits for until the end.
   std::optional<testsupport::LogLock> logLock;
+  bool logLockedBeforeTheFirstControl = false;
 };
 
 // What a control waits for before it goes out.

@@ -230,6 +230,13 @@ std::vector<ServiceRunCase> ServiceRunCases() {
                   "SERVICE_CONTROL_STOP", kBothRigs);
     c.start.logLock = lock;
     cases.push_back(c);
+    // Host: the scripted manager sends the control itself once main waits,
+    // with no moment for the test to take the lock between.
+    c = StoppedBy(std::string("StopOnceTheLogIsLockedBy") + testsupport::LogLockName(lock), kStop,
+                  "SERVICE_CONTROL_STOP", kWine);
+    c.start.logLock = lock;
+    c.start.logLockedBeforeTheFirstControl = true;
+    cases.push_back(c);
   }
   {
     ServiceRunCase c = StoppedBy("StopWithDebugLines", kStop, "SERVICE_CONTROL_STOP", kBothRigs);
