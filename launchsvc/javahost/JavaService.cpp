@@ -1,6 +1,5 @@
 // The service's work: the JVM, the Java application thread, and the wait
 // for it to end.
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,29 +12,21 @@
 #include "service/OrbentService.h"
 #include "service/ServiceExitCodes.h"
 #include "service/ServiceNames.h"
+#include "service/StopDeadline.h"
 #include "service/StopTimes.h"
 
 namespace {
 
 // Waits for the application thread to end; false when a service stop's
 // deadline passed first (Lifetimes in OrbentService.h, 4). The wait goes in
-// steps so that the start of a stop is seen, and the deadline is counted in
-// whole steps that began after it, so it never passes early.
-bool WaitForAppThread(HANDLE theThread, const std::atomic<std::uint32_t>& theStops) {
+// steps so that the start of a stop is seen; the deadline counts from the
+// stop's control on, and the last step is cut to what is left of it.
+bool WaitForAppThread(HANDLE theThread, StopDeadline& theDeadline) {
   constexpr DWORD kStepMs = 1000;
-  std::uint32_t stopsSeen = 0;
-  DWORD sinceCleanup = 0;
   for (;;) {
-    if (WaitForSingleObject(theThread, kStepMs) != WAIT_TIMEOUT) return true;
-    std::uint32_t stops = theStops.load();
-    if (stops != stopsSeen) {
-      stopsSeen = stops;
-      sinceCleanup = 0;
-      continue;
-    }
-    if (stops == 0) continue;
-    sinceCleanup += kStepMs;
-    if (sinceCleanup >= kStopDeadlineMs) return false;
+    DWORD step = theDeadline.NextWaitMs(kStepMs);
+    if (WaitForSingleObject(theThread, step) != WAIT_TIMEOUT) return true;
+    if (theDeadline.Waited(step)) return false;
   }
 }
 
@@ -123,7 +114,7 @@ int OrbentService::StartJavaService(int theArgc, char* theArgv[]) {
 
   Debug(log, "Waiting for Java application thread to exit by calling WaitForSingleObject()...");
   if (itsAppThread != nullptr) {
-    if (!WaitForAppThread(itsAppThread, itsStopRequests)) {
+    if (!WaitForAppThread(itsAppThread, itsStopDeadline)) {
       // The application is left running, with its launch record, until
       // the caller ends the process (Lifetimes, 4).
       params.release();

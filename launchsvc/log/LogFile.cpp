@@ -3,6 +3,8 @@
 #include <PlatformTraits.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <chrono>
 #include <limits>
 #include <type_traits>
 
@@ -28,6 +30,34 @@ class KeptLastError {
 void SetLockedByte(OVERLAPPED& theRange) {
   theRange.Offset = 0xFFFFFFFEu;
   theRange.OffsetHigh = 0x7FFFFFFFu;
+}
+
+// Tries for the writers' byte without waiting in the system, with short
+// sleeps between the tries, for LogFile::kWritersLockWaitMs in all. When a
+// wait runs out, the lock is held elsewhere for longer than a line can
+// wait: the following appends try once each, without sleeping, until one
+// has it again, so a lock held for minutes costs the log one wait, not one
+// a line. A refusal other than the byte being held (a file system without
+// locks) ends the tries at once.
+bool LockWritersByte(HANDLE theFile, OVERLAPPED& theByte, std::atomic<bool>& theWaitRanOut) {
+  constexpr DWORD kFlags = LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY;
+  const auto start = std::chrono::steady_clock::now();
+  const auto limit =
+      std::chrono::milliseconds(theWaitRanOut.load() ? 0 : LogFile::kWritersLockWaitMs);
+  for (;;) {
+    if (LockFileEx(theFile, kFlags, 0, 1, 0, &theByte) != 0) {
+      theWaitRanOut.store(false);
+      return true;
+    }
+    if (GetLastError() != ERROR_LOCK_VIOLATION) return false;
+    const auto waited = std::chrono::steady_clock::now() - start;
+    if (waited >= limit) break;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - waited);
+    Sleep(static_cast<DWORD>(
+        std::min<std::chrono::milliseconds::rep>(left.count() + 1, LogFile::kWritersLockRetryMs)));
+  }
+  theWaitRanOut.store(true);
+  return false;
 }
 
 }  // namespace
@@ -59,18 +89,23 @@ bool LogFile::IsOpen() const { return itsHandle != INVALID_HANDLE_VALUE; }
 // the file as it is at that moment; where the platform does not promise
 // that this happens in one step whatever other processes append
 // (platform::kAppendsAreAtomic), the write is made holding the lock that
-// every writer of the log takes for its writes. A lock that cannot be had
-// does not stop the write.
+// every writer of the log takes for its writes, when it can be had soon
+// (LockWritersByte). Otherwise the bytes are written without it: another
+// process may hold the byte, or a lock over the whole file, for as long as
+// it likes, and no line waits for that.
 //
-// The count is what the system reports as stored, failed write or not: a
-// write that fails part of the way through has still stored its first bytes.
+// A write that the system refuses (on Windows, the bytes fall in a range
+// that another process holds locked) stores nothing and returns 0, as a
+// failed write does. The count is what the system reports as stored,
+// failed write or not: a write that fails part of the way through has still
+// stored its first bytes.
 std::size_t LogFile::Append(const char* theBytes, std::size_t theCount) {
   if (!IsOpen() || theCount == 0 || theCount > std::numeric_limits<DWORD>::max()) return 0;
   KeptLastError kept;
   OVERLAPPED lockedByte{};
   SetLockedByte(lockedByte);
-  bool locked = !platform::kAppendsAreAtomic &&
-                LockFileEx(itsHandle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &lockedByte) != 0;
+  bool locked =
+      !platform::kAppendsAreAtomic && LockWritersByte(itsHandle, lockedByte, itsLockWaitRanOut);
   DWORD written = 0;
   WriteFile(itsHandle, theBytes, static_cast<DWORD>(theCount), &written, nullptr);
   std::size_t stored = written < theCount ? written : theCount;
@@ -98,8 +133,8 @@ bool LogFile::TakeBack(std::size_t theCount) {
   LARGE_INTEGER none{};
   bool known = GetFileSizeEx(writer, &size) != 0;
   if (known && platform::kAppendsAreAtomic) {
-    known = SetFilePointerEx(itsHandle, none, &end, FILE_CURRENT) != 0 &&
-            end.QuadPart == size.QuadPart;
+    known =
+        SetFilePointerEx(itsHandle, none, &end, FILE_CURRENT) != 0 && end.QuadPart == size.QuadPart;
   }
   LARGE_INTEGER start{};
   start.QuadPart = size.QuadPart - static_cast<LONGLONG>(theCount);

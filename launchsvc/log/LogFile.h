@@ -3,6 +3,7 @@
 #ifndef LAUNCHSVC_LOG_LOGFILE_H
 #define LAUNCHSVC_LOG_LOGFILE_H
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -20,12 +21,18 @@ class LogFile {
 
   bool IsOpen() const;
 
+  // How long one append waits at most for the lock that every writer of
+  // the log holds for its writes, in all its tries, and the sleep between
+  // two tries. Past the wait the bytes are written without the lock.
+  static constexpr unsigned kWritersLockWaitMs = 40;
+  static constexpr unsigned kWritersLockRetryMs = 5;
+
   // Appends the bytes at the end of the file in one write, which no other
-  // writer of the log can split or overwrite. Returns how many bytes the
-  // file holds of them: all, or none (a failed write, a closed file, or a
-  // write the file system cut short and that was taken back). Only where a
-  // cut write cannot be taken back does it return the count of the first
-  // bytes that stay.
+  // writer of the log can split or overwrite while it holds the writers'
+  // lock; no append waits for that lock longer than kWritersLockWaitMs.
+  // Returns how many bytes the file holds of them: all, or none (a failed write, a closed file, or
+  // a write the file system cut short and that was taken back). Only where a cut write cannot be
+  // taken back does it return the count of the first bytes that stay.
   std::size_t Append(const char* theBytes, std::size_t theCount);
 
  private:
@@ -35,6 +42,8 @@ class LogFile {
 
   std::string itsPath;
   void* itsHandle;  // the system's file handle, or the invalid handle value
+  // Whether the last wait for the writers' lock ran out without it.
+  std::atomic<bool> itsLockWaitRanOut{false};
 };
 
 #endif

@@ -11,6 +11,7 @@
 
 #include "javahost/WideText.h"
 #include "log/Logger.h"
+#include "service/StopDeadline.h"
 
 class JvmServices;
 
@@ -31,20 +32,23 @@ class JvmServices;
 //    dispatcher's return waits up to 30 s for the service thread to finish
 //    before main goes on to DestroyInstance.
 // 3. SERVICE_CONTROL_STOP, and SERVICE_CONTROL_SHUTDOWN and
-//    SERVICE_CONTROL_PRESHUTDOWN alike: the control handler notes in
-//    itsStopAsked that a stop was asked for, reports SERVICE_STOP_PENDING
-//    with kStopWaitHintMs, starts a stop thread and returns to the dispatcher
-//    at once, however long the class wait and cleanup() take (without a
-//    thread to spare, the stop runs in the handler). The stop thread, under
-//    a lease, waits up to kStopWaitForClassMs for the main class to be
-//    settled (looked up, or none will come: the application thread ended, or
-//    the service is stopped), since a stop may come as soon as RUNNING is
-//    reported and one that reached no cleanup() would leave the service
-//    running; then it counts the stop in itsStopRequests and calls cleanup().
+//    SERVICE_CONTROL_PRESHUTDOWN alike: the control handler starts the stop
+//    deadline (itsStopDeadline) before anything else and notes in
+//    itsStopAsked that a stop was asked for, then reports
+//    SERVICE_STOP_PENDING with kStopWaitHintMs, starts a stop thread and
+//    returns to the dispatcher at once, however long the class wait and
+//    cleanup() take (without a thread to spare, the stop runs in the
+//    handler). The stop thread, under a lease, waits up to
+//    kStopWaitForClassMs for the main class to be settled (looked up, or
+//    none will come: the application thread ended, or the service is
+//    stopped), since a stop may come as soon as RUNNING is reported and one
+//    that reached no cleanup() would leave the service running; then it
+//    calls cleanup().
 // 4. The service thread waits for the application thread. From the latest
-//    counted stop the application has kStopDeadlineMs to end; past it the
-//    service reports SERVICE_STOPPED (7) and ends the process itself, since
-//    a cleanup() that hangs still holds its lease.
+//    stop control the application has kStopDeadlineMs to end, the class
+//    wait and cleanup() included (StopDeadline.h); past it the service
+//    reports SERVICE_STOPPED (7) and ends the process itself, since a
+//    cleanup() that hangs still holds its lease.
 //    After the application thread ends, the main class is settled, so a
 //    stop still waiting for it goes on and finds nothing to call.
 // 5. Console run: Ctrl-C, under a lease, makes the same class wait and calls
@@ -204,9 +208,9 @@ class OrbentService {
   // The log's ERROR line of that cause, for the event log's entry; written
   // and read by the service thread alone.
   std::string itsFailureText;
-  // Service stops that have called (or found no) cleanup(); the deadline
-  // runs from the latest (Lifetimes, 4).
-  std::atomic<std::uint32_t> itsStopRequests{0};
+  // The deadline of the latest service stop, from its control on
+  // (Lifetimes, 4).
+  StopDeadline itsStopDeadline;
   // Set once a stop control has come (Lifetimes, 3 and 7).
   std::atomic<bool> itsStopAsked{false};
 

@@ -66,8 +66,6 @@ void StopService(OrbentService& theRecord) {
   AppendServiceNames(log.BeginLine(LOG_INFO), "Stopping Service ", theRecord)
       .Append(")...")
       .EndLine(LOG_INFO);
-  // The stop deadline runs from here (Lifetimes, 4).
-  theRecord.itsStopRequests.fetch_add(1);
   theRecord.StopJavaService();
   AppendServiceNames(log.BeginLine(LOG_INFO), "Service ", theRecord)
       .Append(") is stopped.")
@@ -103,6 +101,8 @@ const char* StopControlName(DWORD theControlCode) {
 // SERVICE_CONTROL_STOP, and the shutdown controls, which end the service
 // the same way (Lifetimes, 3).
 void BeginStop(OrbentService& theRecord, DWORD theControlCode, const char* theControlName) {
+  // The stop deadline runs from here, before any line of the stop (Lifetimes, 4).
+  theRecord.itsStopDeadline.Ask();
   theRecord.itsStopAsked.store(true);
   Logger& log = *theRecord.GetLogger();
   // A stop the system's shutdown asked for says so where a run's log is read.

@@ -9,7 +9,7 @@
 // stop to have ended by then.
 inline constexpr DWORD kStopWaitHintMs = 90000;
 
-// How long the application has to end after a stop was counted; equal to
+// How long the application has to end after a stop control came; equal to
 // the wait hint, so the stop always ends within the time it was promised.
 inline constexpr DWORD kStopDeadlineMs = kStopWaitHintMs;
 
@@ -19,8 +19,8 @@ inline constexpr DWORD kStopWaitForClassMs = 20000;
 
 // The pre-shutdown time-out -i sets: at system shutdown the control manager
 // waits this long for the service to stop before it goes on. It covers the
-// longest stop, the class wait and then the stop deadline, plus a margin
-// for the closing reports.
+// longest stop, the stop deadline (the class wait is part of it), with room
+// to spare for the closing reports.
 inline constexpr DWORD kPreShutdownMarginMs = 10000;
 inline constexpr DWORD kPreShutdownTimeoutMs =
     kStopWaitForClassMs + kStopDeadlineMs + kPreShutdownMarginMs;

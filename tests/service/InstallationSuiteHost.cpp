@@ -8,6 +8,7 @@
 
 #include "ExpectedTexts.h"
 #include "InstallationSuite.h"
+#include "LogLockHolder.h"
 #include "ServiceRun.h"
 
 namespace servicetest {
@@ -42,7 +43,15 @@ class HostInstallationRig : public suites::InstallationRig {
     Environment environment = {{"STANDIN_SCM_DATABASE", Database().string()},
                                {"STANDIN_SCM_RECORD", RecordFile().string()}};
     if (!theHostScript.empty()) environment.emplace_back("STANDIN_SCM_SCRIPT", theHostScript);
-    scenarios::ConsoleRun run(itsInstallation, theArguments, environment);
+    std::unique_ptr<testsupport::LogLockHolder> lockHolder;
+    scenarios::ProfileSetup setup;
+    if (itsLogLock) {
+      setup = [&lockHolder, lock = *itsLogLock](const testsupport::ChildProfile& theProfile) {
+        lockHolder = std::make_unique<testsupport::LogLockHolder>(
+            lock, testsupport::LogFileBelow(theProfile.LocalAppDataLow()));
+      };
+    }
+    scenarios::ConsoleRun run(itsInstallation, theArguments, environment, setup);
     std::optional<testsupport::ProcessResult> end = run.WaitForEnd();
     itsLog = testsupport::ParseLogLines(run.Log());
     itsRecord = ManagerRecord(RecordFile()).Lines();

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "LogLockHolder.h"
 #include "ServiceRun.h"
 #include "ServiceRunSuite.h"
 
@@ -145,8 +146,17 @@ class HostServiceRig : public suites::ServiceRig {
     if (theStart.cleanups != 1) {
       environment.emplace_back("LAUNCHSVC_SCENARIO_CLEANUPS", std::to_string(theStart.cleanups));
     }
-    itsRun =
-        std::make_unique<ServiceRun>(*itsInstallation, script, environment, theStart.byManager);
+    scenarios::ProfileSetup setup;
+    if (theStart.logLock) {
+      // Held until the next run or the rig's end, past the run's end.
+      setup = [this, lock = *theStart.logLock](const testsupport::ChildProfile& theProfile) {
+        itsLockHolder = std::make_unique<testsupport::LogLockHolder>(
+            lock, testsupport::LogFileBelow(theProfile.LocalAppDataLow()));
+      };
+    }
+    itsLockHolder.reset();
+    itsRun = std::make_unique<ServiceRun>(*itsInstallation, script, environment, theStart.byManager,
+                                          setup);
     if (WaitsForFirstStopEnd(theControls)) RelayFirstStopEnd();
 
     suites::ServiceEnd end;
@@ -250,6 +260,7 @@ class HostServiceRig : public suites::ServiceRig {
 
   std::unique_ptr<Installation> itsInstallation;
   std::unique_ptr<ServiceRun> itsRun;
+  std::unique_ptr<testsupport::LogLockHolder> itsLockHolder;
 };
 
 std::unique_ptr<suites::ServiceRig> MakeHostServiceRig() {

@@ -7,8 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "ChildProfile.h"
 #include "ExpectedTexts.h"
 #include "InstallationSuite.h"
+#include "LogLockHolder.h"
 #include "LogTail.h"
 #include "ServiceControl.h"
 #include "ServiceInstallation.h"
@@ -61,6 +63,11 @@ class WineInstallationRig : public suites::InstallationRig {
   suites::CommandEnd Run(const std::vector<std::string>& theArguments,
                          const std::string& theHostScript) override {
     if (!theHostScript.empty()) ADD_FAILURE() << "Wine's manager takes no script";
+    std::unique_ptr<testsupport::LogLockHolder> lockHolder;
+    if (itsLogLock) {
+      lockHolder = std::make_unique<testsupport::LogLockHolder>(
+          *itsLogLock, testsupport::LogFileBelow(testsupport::ChildProfile().LocalAppDataLow()));
+    }
     itsLog.emplace();
     testsupport::ProcessResult result = itsInstallation.Run(theArguments);
     suites::CommandEnd end;

@@ -10,7 +10,9 @@
 #include <optional>
 #include <thread>
 
+#include "ChildProfile.h"
 #include "ExpectedTexts.h"
+#include "LogLockHolder.h"
 #include "ServiceRunSuite.h"
 #include "ServiceTest.h"
 #include "WineEventLog.h"
@@ -138,6 +140,15 @@ class WineServiceRig : public suites::ServiceRig {
       ADD_FAILURE() << "-i failed with " << installed.exitCode;
       return end;
     }
+    // Held from before the start, or from the moment the first control
+    // waits for, to the run's end, when Run returns.
+    std::unique_ptr<testsupport::LogLockHolder> lockHolder;
+    auto lockTheLog = [&lockHolder, &theStart] {
+      lockHolder = std::make_unique<testsupport::LogLockHolder>(
+          *theStart.logLock,
+          testsupport::LogFileBelow(testsupport::ChildProfile().LocalAppDataLow()));
+    };
+    if (theStart.logLock && !theStart.logLockedBeforeTheFirstControl) lockTheLog();
     // The run's lines and entries only, not the installation's.
     itsLog.emplace();
     WineEventLog events;
@@ -160,6 +171,7 @@ class WineServiceRig : public suites::ServiceRig {
           end.running = StatusOf(*running);
         }
       }
+      if (theStart.logLock && !lockHolder) lockTheLog();
       SERVICE_STATUS status{};
       answers.push_back(ControlTheService(control.code, status));
       if (answers.size() == 1) {

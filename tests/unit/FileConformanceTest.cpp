@@ -248,6 +248,120 @@ TEST_F(FileConformanceTest, ClosingTheHandleReleasesItsLocks) {
       LockFileEx(second.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at));
 }
 
+namespace {
+
+constexpr DWORD kTryOnce = LOCKFILE_FAIL_IMMEDIATELY;
+constexpr DWORD kEveryByte = 0xFFFFFFFFu;  // as both halves of a length: every 64-bit offset
+constexpr DWORD kTryOnceExclusive = LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY;
+
+OVERLAPPED At(DWORD theOffset) {
+  OVERLAPPED at{};
+  at.Offset = theOffset;
+  return at;
+}
+
+// Whether the handle gets the range at once; a lock it gets is let go.
+bool Gets(HANDLE theFile, DWORD theFlags, DWORD theOffset, DWORD theLength) {
+  OVERLAPPED at = At(theOffset);
+  if (!LockFileEx(theFile, theFlags, 0, theLength, 0, &at)) {
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_LOCK_VIOLATION));
+    return false;
+  }
+  EXPECT_TRUE(UnlockFileEx(theFile, 0, theLength, 0, &at));
+  return true;
+}
+
+}  // namespace
+
+// Shared locks of several handles overlap; an exclusive one overlaps none,
+// the handle's own shared lock included, and waits for no one when told to
+// fail at once.
+TEST_F(FileConformanceTest, SharedLocksOverlapEachOtherAndKeepExclusiveOnesOut) {
+  ScopedFile first(OpenForAppending(path, GENERIC_READ | FILE_APPEND_DATA));
+  ScopedFile second(OpenForAppending(path, GENERIC_READ | FILE_APPEND_DATA));
+  OVERLAPPED firstRange = At(100);
+  OVERLAPPED secondRange = At(150);
+  ASSERT_TRUE(LockFileEx(first.get(), kTryOnce, 0, 100, 0, &firstRange));
+  ASSERT_TRUE(LockFileEx(second.get(), kTryOnce, 0, 100, 0, &secondRange));
+  EXPECT_FALSE(Gets(second.get(), kTryOnceExclusive, 150, 10)) << "over its own shared lock";
+  EXPECT_FALSE(Gets(second.get(), kTryOnceExclusive, 120, 10)) << "over the other's";
+  EXPECT_TRUE(Gets(second.get(), kTryOnceExclusive, 50, 50)) << "next to them";
+  EXPECT_TRUE(Gets(first.get(), kTryOnce, 199, 2)) << "shared over both";
+
+  ASSERT_TRUE(UnlockFileEx(first.get(), 0, 100, 0, &firstRange));
+  EXPECT_TRUE(Gets(second.get(), kTryOnceExclusive, 120, 10)) << "what the first let go";
+  EXPECT_FALSE(Gets(first.get(), kTryOnceExclusive, 160, 10)) << "the second's still";
+  ASSERT_TRUE(UnlockFileEx(second.get(), 0, 100, 0, &secondRange));
+  EXPECT_TRUE(Gets(first.get(), kTryOnceExclusive, 100, 150));
+}
+
+// A handle may take a shared lock over its own exclusive one, which keeps
+// other handles' shared locks out until it is gone; of the two, unlocking
+// the range lets go of the exclusive lock first.
+TEST_F(FileConformanceTest, AHandleTakesASharedLockOverItsOwnExclusiveOne) {
+  ScopedFile first(OpenForAppending(path, GENERIC_READ | FILE_APPEND_DATA));
+  ScopedFile second(OpenForAppending(path, GENERIC_READ | FILE_APPEND_DATA));
+  OVERLAPPED range = At(300);
+  ASSERT_TRUE(LockFileEx(first.get(), kTryOnceExclusive, 0, 100, 0, &range));
+  EXPECT_FALSE(Gets(second.get(), kTryOnce, 300, 100));
+  ASSERT_TRUE(LockFileEx(first.get(), kTryOnce, 0, 100, 0, &range));
+  EXPECT_FALSE(Gets(second.get(), kTryOnce, 350, 10)) << "the exclusive lock still holds";
+  ASSERT_TRUE(UnlockFileEx(first.get(), 0, 100, 0, &range));
+  EXPECT_TRUE(Gets(second.get(), kTryOnce, 300, 100)) << "only the shared lock is left";
+  EXPECT_FALSE(Gets(second.get(), kTryOnceExclusive, 300, 100)) << "the shared lock holds";
+  ASSERT_TRUE(UnlockFileEx(first.get(), 0, 100, 0, &range));
+  EXPECT_TRUE(Gets(second.get(), kTryOnceExclusive, 300, 100));
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_FALSE(UnlockFileEx(first.get(), 0, 100, 0, &range));
+}
+
+// What another program's lock of the whole log leaves of the writers' byte,
+// far past the end: a lock of every 64-bit offset covers it, shared or
+// exclusive; one of the bytes the file holds does not.
+struct WholeFileCase {
+  const char* name;
+  DWORD flags;
+  DWORD lengthLow;
+  DWORD lengthHigh;
+  bool coversTheWritersByte;
+};
+
+void PrintTo(const WholeFileCase& theCase, std::ostream* theStream) { *theStream << theCase.name; }
+
+class WholeFileLockConformanceTest : public FileConformanceTest,
+                                     public ::testing::WithParamInterface<WholeFileCase> {};
+
+TEST_P(WholeFileLockConformanceTest, KeepsTheWritersByteOnlyWhereItReachesIt) {
+  testfiles::WriteBytes(path, "a line of the log\n");
+  ScopedFile holder(OpenForAppending(path, GENERIC_READ | FILE_APPEND_DATA));
+  ScopedFile writer(OpenForAppending(path, GENERIC_READ | FILE_APPEND_DATA));
+  OVERLAPPED whole{};
+  ASSERT_TRUE(LockFileEx(holder.get(), GetParam().flags, 0, GetParam().lengthLow,
+                         GetParam().lengthHigh, &whole));
+  OVERLAPPED byte = LockedByte();
+  SetLastError(ERROR_SUCCESS);
+  bool got = LockFileEx(writer.get(), kTryOnceExclusive, 0, 1, 0, &byte) != 0;
+  EXPECT_EQ(got, !GetParam().coversTheWritersByte);
+  if (got) {
+    EXPECT_TRUE(UnlockFileEx(writer.get(), 0, 1, 0, &byte));
+  } else {
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_LOCK_VIOLATION));
+  }
+  EXPECT_TRUE(UnlockFileEx(holder.get(), 0, GetParam().lengthLow, GetParam().lengthHigh, &whole));
+  EXPECT_TRUE(LockFileEx(writer.get(), kTryOnceExclusive, 0, 1, 0, &byte)) << "once unlocked";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locks, WholeFileLockConformanceTest,
+    ::testing::Values(WholeFileCase{"SharedEveryOffset", kTryOnce, kEveryByte, kEveryByte, true},
+                      WholeFileCase{"ExclusiveEveryOffset", kTryOnceExclusive, kEveryByte,
+                                    kEveryByte, true},
+                      WholeFileCase{"SharedItsBytes", kTryOnce, 18, 0, false},
+                      WholeFileCase{"ExclusiveItsBytes", kTryOnceExclusive, 18, 0, false}),
+    [](const ::testing::TestParamInfo<WholeFileCase>& info) {
+      return std::string(info.param.name);
+    });
+
 TEST_F(FileConformanceTest, OnlyALockedRangeCanBeUnlocked) {
   // Wine: ERROR_LOCK_VIOLATION, where Windows reports ERROR_NOT_LOCKED.
   const DWORD kNotLocked = rig::kStandin ? ERROR_NOT_LOCKED : ERROR_LOCK_VIOLATION;

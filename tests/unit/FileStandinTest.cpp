@@ -151,14 +151,13 @@ TEST_P(FileLockRequestStandinTest, RequestsTheStandInCannotHonourAreRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, FileLockRequestStandinTest,
-    ::testing::Values(LockRequestCase{"SharedLock", 0, 1, 0, 0, true},
-                      LockRequestCase{"UnknownFlag", LOCKFILE_EXCLUSIVE_LOCK | 0x4, 1, 0, 0, true},
+    ::testing::Values(LockRequestCase{"UnknownFlag", LOCKFILE_EXCLUSIVE_LOCK | 0x4, 1, 0, 0, true},
                       LockRequestCase{"NoBytes", LOCKFILE_EXCLUSIVE_LOCK, 0, 0, 0, true},
                       LockRequestCase{"NoRange", LOCKFILE_EXCLUSIVE_LOCK, 1, 0, 0, false},
                       LockRequestCase{"PastTheLargestOffset", LOCKFILE_EXCLUSIVE_LOCK, 1, 0,
                                       0x80000000u, true},
-                      LockRequestCase{"ReachingPastIt", LOCKFILE_EXCLUSIVE_LOCK, 0, 0x80000000u,
-                                      0x7FFFFFFFu, true}),
+                      LockRequestCase{"WrappingPastTheLastOffset", LOCKFILE_EXCLUSIVE_LOCK, 0,
+                                      0x90000000u, 0x7FFFFFFFu, true}),
     [](const ::testing::TestParamInfo<LockRequestCase>& info) {
       return std::string(info.param.name);
     });

@@ -2,7 +2,10 @@
 // up, and at the file size limit of its process. A line that does not fit
 // is lost whole, never cut where the room ends, and none is written later,
 // at a later line or at the end. Once there is room again the next lines are
-// written, whole, each at the start of a line.
+// written, whole, each at the start of a line. Where the cut line cannot be
+// taken back (the log was moved away, so its path opens no file), it stays
+// as it was cut and the next line written begins with the line end it
+// lacks.
 //
 // Each case runs in a child process of its own, since a mount namespace and
 // a file size limit belong to the whole process.
@@ -35,11 +38,14 @@ struct FullDiskCase {
   Fault fault;
   // The bytes left for the log when the room runs out.
   std::size_t room;
+  // The log is moved to another name before the room runs out, so a cut
+  // line cannot be taken back.
+  bool movedAway = false;
 };
 
 constexpr std::size_t kPage = 4096;  // tmpfs hands out whole pages
 constexpr int kSkipped = 77;
-constexpr char kStampMark = '?';     // any byte of a time stamp
+constexpr char kStampMark = '?';  // any byte of a time stamp
 
 std::string LineEnd() { return testfiles::kStoredLineEnd; }
 
@@ -50,7 +56,8 @@ std::string InfoLine(const std::string& theBody) {
 
 std::vector<std::string> Bodies(const char* thePrefix, int theCount) {
   std::vector<std::string> bodies;
-  for (int i = 0; i < theCount; ++i) bodies.push_back(thePrefix + std::to_string(i) + " of the run");
+  for (int i = 0; i < theCount; ++i)
+    bodies.push_back(thePrefix + std::to_string(i) + " of the run");
   return bodies;
 }
 
@@ -81,18 +88,29 @@ std::size_t PaddedSize(std::size_t theSize, std::size_t theRoom) {
 
 // What the file holds afterwards when each line is written whole or not at
 // all: a line that does not fit in the room left is lost, and none is
-// written later.
-std::string Expected(std::size_t theSizeBeforePadding, std::size_t theRoom) {
+// written later. Where the cut cannot be taken back, the first line that
+// does not fit keeps what fitted of it, and the first line after the room
+// came back starts with the line end it lacks.
+std::string Expected(std::size_t theSizeBeforePadding, const FullDiskCase& theCase) {
   std::string text;
   for (const std::string& body : kBefore) text += InfoLine(body);
-  text += InfoLine(Padding(PaddedSize(theSizeBeforePadding, theRoom) - theSizeBeforePadding));
-  std::size_t room = theRoom;
+  text += InfoLine(Padding(PaddedSize(theSizeBeforePadding, theCase.room) - theSizeBeforePadding));
+  std::size_t room = theCase.room;
+  bool cut = false;
   for (const std::string& body : kDuring) {
     std::string bytes = InfoLine(body);
-    if (bytes.size() > room) continue;
+    if (bytes.size() > room) {
+      if (theCase.movedAway && room != 0) {
+        text += bytes.substr(0, room);
+        room = 0;
+        cut = true;
+      }
+      continue;
+    }
     text += bytes;
     room -= bytes.size();
   }
+  if (cut) text += LineEnd();
   for (const std::string& body : kAfter) text += InfoLine(body);
   return text;
 }
@@ -102,7 +120,8 @@ std::string FaultName(Fault theFault) {
 }
 
 void PrintTo(const FullDiskCase& theCase, std::ostream* theStream) {
-  *theStream << FaultName(theCase.fault) << " with " << theCase.room << " bytes of room";
+  *theStream << FaultName(theCase.fault) << " with " << theCase.room << " bytes of room"
+             << (theCase.movedAway ? ", the log moved away" : "");
 }
 
 // The text after the padding line, which is long and of no interest in a
@@ -142,6 +161,8 @@ class Child {
       End(1, "signal: " + Errno());
     }
     const std::string log = folder + "/service.log";
+    // Where the log is when the run is over.
+    const std::string stored = itsCase.movedAway ? folder + "/moved.log" : log;
     {
       Logger logger(log.c_str());
       for (const std::string& body : kBefore) WriteInfo(logger, body);
@@ -150,13 +171,16 @@ class Child {
       std::size_t padded = PaddedSize(size, itsCase.room);
       WriteInfo(logger, Padding(padded - size));
       if (FileSize(log) != padded) End(1, "the padding line did not fit");
+      if (itsCase.movedAway && ::rename(log.c_str(), stored.c_str()) != 0) {
+        End(1, "rename: " + Errno());
+      }
 
       TakeTheRoom(folder, padded + itsCase.room);
       for (const std::string& body : kDuring) WriteInfo(logger, body);
       GiveTheRoomBack(folder);
       for (const std::string& body : kAfter) WriteInfo(logger, body);
     }
-    std::ifstream in(log, std::ios::binary);
+    std::ifstream in(stored, std::ios::binary);
     std::ofstream(itsDir.File("stored.log"), std::ios::binary) << in.rdbuf();
     End(0, "");
   }
@@ -242,7 +266,7 @@ TEST_P(LoggerFullDiskTest, LinesThatDoNotFitAreLostAndLaterLinesAreWrittenWhole)
 
   std::size_t sizeBeforePadding = std::stoul(testfiles::ReadBytes(dir.File("size-before-padding")));
   std::string stored = testfiles::ReadBytes(dir.File("stored.log"));
-  std::string expected = Expected(sizeBeforePadding, GetParam().room);
+  std::string expected = Expected(sizeBeforePadding, GetParam());
   EXPECT_TRUE(Matches(stored, expected))
       << "stored:\n"
       << AfterPadding(stored) << "\nexpected (" << kStampMark << ": any byte of a time stamp):\n"
@@ -250,18 +274,21 @@ TEST_P(LoggerFullDiskTest, LinesThatDoNotFitAreLostAndLaterLinesAreWrittenWhole)
 }
 
 std::string CaseName(const ::testing::TestParamInfo<FullDiskCase>& theInfo) {
-  return FaultName(theInfo.param.fault) + "_Room" + std::to_string(theInfo.param.room);
+  return FaultName(theInfo.param.fault) + "_Room" + std::to_string(theInfo.param.room) +
+         (theInfo.param.movedAway ? "_MovedAway" : "");
 }
 
 // No room at all; room for part of a time stamp; room for two lines of 50
-// bytes and part of the third.
+// bytes and part of the third. Moved away, the cut part of a line stays.
 INSTANTIATE_TEST_SUITE_P(Faults, LoggerFullDiskTest,
                          ::testing::Values(FullDiskCase{Fault::kFullFileSystem, 0},
                                            FullDiskCase{Fault::kFullFileSystem, 10},
                                            FullDiskCase{Fault::kFullFileSystem, 120},
                                            FullDiskCase{Fault::kFileSizeLimit, 0},
                                            FullDiskCase{Fault::kFileSizeLimit, 10},
-                                           FullDiskCase{Fault::kFileSizeLimit, 120}),
+                                           FullDiskCase{Fault::kFileSizeLimit, 120},
+                                           FullDiskCase{Fault::kFullFileSystem, 10, true},
+                                           FullDiskCase{Fault::kFileSizeLimit, 120, true}),
                          CaseName);
 
 }  // namespace

@@ -19,9 +19,12 @@ namespace standin {
 // handle without pending I/O is.
 class FileObject : public KernelObject {
  public:
+  // Bytes start to end, end not included; an end past the largest offset
+  // a descriptor can lock reaches to the end of every file.
   struct Range {
-    std::int64_t start;
-    std::int64_t length;
+    std::uint64_t start;
+    std::uint64_t end;
+    bool shared;
     bool granted;  // false while the lock is still waited for
   };
 

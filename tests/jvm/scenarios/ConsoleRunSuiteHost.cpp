@@ -9,6 +9,7 @@
 #include "ConsoleRunSuite.h"
 #include "LogBlockedRunSuite.h"
 #include "LogLines.h"
+#include "LogLockHolder.h"
 #include "MainArgumentSuite.h"
 
 namespace scenarios {
@@ -40,7 +41,8 @@ class HostConsoleRig : public suites::ConsoleRig {
     Arguments arguments{"-d"};
     itsPropertiesFile = itsInstallation->DefaultPropertiesFile();
     if (theSetup.properties != suites::PropertiesArgument::kNone) {
-      itsPropertiesFile = itsInstallation->Root() / "config" / PropertiesFileName(theSetup.properties);
+      itsPropertiesFile =
+          itsInstallation->Root() / "config" / PropertiesFileName(theSetup.properties);
       std::filesystem::create_directories(itsPropertiesFile.parent_path());
       WriteFile(itsPropertiesFile, "scenario.case=given\n");
       arguments.push_back(itsPropertiesFile.string());
@@ -51,6 +53,12 @@ class HostConsoleRig : public suites::ConsoleRig {
         itsLocalAppDataLow = theProfile.LocalAppDataLow();
         suites::LayLogBlock(itsLocalAppDataLow, block);
         itsBlockBefore = suites::DescribeOrbentFolder(itsLocalAppDataLow);
+      };
+    } else if (theSetup.logLock) {
+      // Held until the rig goes, past the run's end.
+      setup = [this, lock = *theSetup.logLock](const testsupport::ChildProfile& theProfile) {
+        itsLockHolder = std::make_unique<testsupport::LogLockHolder>(
+            lock, testsupport::LogFileBelow(theProfile.LocalAppDataLow()));
       };
     }
     // The JVM reads file names in the locale's encoding.
@@ -114,16 +122,14 @@ class HostConsoleRig : public suites::ConsoleRig {
     std::vector<std::string> arguments;
     for (int i = 0; i < std::stoi(count[0]); ++i) {
       std::vector<std::string> value = record.Values("arg " + std::to_string(i));
-      arguments.push_back(value.size() == 1 ? value[0] : "(recorded " +
-                                                             std::to_string(value.size()) +
-                                                             " times)");
+      arguments.push_back(
+          value.size() == 1 ? value[0] : "(recorded " + std::to_string(value.size()) + " times)");
     }
     return arguments;
   }
 
   bool MainGotStringArray() const override {
-    return itsRun->Record().Values("args-class") ==
-           std::vector<std::string>{"[Ljava.lang.String;"};
+    return itsRun->Record().Values("args-class") == std::vector<std::string>{"[Ljava.lang.String;"};
   }
 
   // As the record escapes it.
@@ -165,6 +171,7 @@ class HostConsoleRig : public suites::ConsoleRig {
   std::filesystem::path itsPropertiesFile;
   std::filesystem::path itsLocalAppDataLow;
   std::string itsBlockBefore;
+  std::unique_ptr<testsupport::LogLockHolder> itsLockHolder;
   // The run refers to its installation: declared after it, it ends first.
   std::unique_ptr<Installation> itsInstallation;
   std::unique_ptr<ConsoleRun> itsRun;

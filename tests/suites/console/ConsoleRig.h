@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "LogBlock.h"
+#include "LogLock.h"
 
 namespace suites {
 
@@ -38,6 +39,8 @@ struct RunSetup {
   PropertiesArgument properties = PropertiesArgument::kNone;
   // Something where the log should go, laid out before the start.
   std::optional<LogBlock> logBlock;
+  // A lock another process holds on the log for the whole run.
+  std::optional<testsupport::LogLock> logLock;
   // Ctrl-C once main waits (scenario waits-for-cleanup).
   bool pressCtrlC = false;
 };

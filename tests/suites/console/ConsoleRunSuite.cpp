@@ -38,20 +38,34 @@ std::vector<ConsoleRunCase> ConsoleRunCases() {
   return {
       {"ReturnsAtOnce", "returns-at-once", 0, "", JavaSaw::kMainReturned, {}},
       // On a line of its own, as the static-initializer form.
-      {"NoShellClass", "no-shell-class", 1, "\n" + expected::kNoMainClassLine + "\n",
+      {"NoShellClass",
+       "no-shell-class",
+       1,
+       "\n" + expected::kNoMainClassLine + "\n",
        JavaSaw::kNoShellClass,
        {expected::NoMainClassLogLine(
            ", caused by java.lang.ClassNotFoundException: com.talvik.service.ServiceShell")}},
       // Said as what it is, on a line of its own before the JVM's report of
       // the exception.
-      {"StaticInitializerFails", "static-initializer-fails", 1,
+      {"StaticInitializerFails",
+       "static-initializer-fails",
+       1,
        "\nJvmServices::invokeMain: Can't initialize class " + kMainClass +
            "\nException in thread \"Thread-0\" java.lang.ExceptionInInitializerError\n",
-       JavaSaw::kStaticInitializerThrew, {expected::kStaticInitializerFailedLogLine}},
+       JavaSaw::kStaticInitializerThrew,
+       {expected::kStaticInitializerFailedLogLine}},
       // The main(String, String) it has is not the one.
-      {"NoMainMethod", "no-main-method", 1, "", JavaSaw::kNoMainMethod,
+      {"NoMainMethod",
+       "no-main-method",
+       1,
+       "",
+       JavaSaw::kNoMainMethod,
        {expected::kNoMainMethodLogLine}},
-      {"ThrowsFromMain", "throws-from-main", 1, "", JavaSaw::kMainThrew,
+      {"ThrowsFromMain",
+       "throws-from-main",
+       1,
+       "",
+       JavaSaw::kMainThrew,
        {expected::kMainThrewLogLine}},
   };
 }
@@ -73,8 +87,7 @@ TEST_P(ConsoleRunSuite, EndsAsTheJavaSideDid) {
 
   EXPECT_EQ(run.signal, 0) << rig->Transcript();
   EXPECT_EQ(run.exitCode, c.exitCode) << rig->Transcript();
-  EXPECT_EQ(run.standardOutput,
-            expected::StartedText(end) + expected::ShutdownCompleteText(end))
+  EXPECT_EQ(run.standardOutput, expected::StartedText(end) + expected::ShutdownCompleteText(end))
       << rig->Transcript();
   const std::string shown = WithLineEnd(c.standardError, end) + rig->DescribedException(c.saw);
   if (shown.empty()) {

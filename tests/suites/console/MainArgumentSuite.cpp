@@ -40,8 +40,7 @@ TEST_P(MainArgumentSuite, MainGetsThePropertiesPathAsItsOnlyArgument) {
   ASSERT_TRUE(run.ended) << "still running\n" << rig->Transcript();
 
   EXPECT_EQ(run.exitCode, 0) << rig->Transcript();
-  EXPECT_EQ(run.standardOutput,
-            expected::StartedText(end) + expected::ShutdownCompleteText(end))
+  EXPECT_EQ(run.standardOutput, expected::StartedText(end) + expected::ShutdownCompleteText(end))
       << rig->Transcript();
   EXPECT_EQ(rig->MainArguments(), std::vector<std::string>{rig->ExpectedPropertiesPath()})
       << rig->Transcript();

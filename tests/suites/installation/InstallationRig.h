@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "LogLock.h"
+
 namespace suites {
 
 enum class InstallationRigKind {
@@ -91,6 +93,13 @@ class InstallationRig {
   virtual std::string SystemText(unsigned theCode) const = 0;
   // Output, record and log of the last run, for failure messages.
   virtual std::string Transcript() const = 0;
+
+  // From now on another process holds theLock on the log of each run, from
+  // before its start to its end; none: no lock.
+  void LockTheLogOfEachRun(std::optional<testsupport::LogLock> theLock) { itsLogLock = theLock; }
+
+ protected:
+  std::optional<testsupport::LogLock> itsLogLock;
 };
 
 // The suite's parameter: how a rig's binary makes a fresh driver, with a

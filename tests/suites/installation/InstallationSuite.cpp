@@ -131,6 +131,30 @@ std::vector<RegistrationCase> RegistrationCases() {
        kDisabled,
        "HOST\\runner",
        std::nullopt},
+      // Another process holds the log locked while each command runs (a log
+      // shipper's lock over the whole file, shared or exclusive, or the
+      // writers' byte): every command ends within the rig's bound, and -i
+      // sets every value beyond the registration. Wine and the stand-in
+      // write through another process's lock; Windows refuses such writes,
+      // and loses those lines.
+      {"defaults with the log locked shared",
+       {},
+       kDemandStart,
+       "LocalSystem",
+       std::nullopt,
+       testsupport::LogLock::kSharedWholeFile},
+      {"defaults with the log locked exclusive",
+       {},
+       kDemandStart,
+       "LocalSystem",
+       std::nullopt,
+       testsupport::LogLock::kExclusiveWholeFile},
+      {"defaults with the writers' byte locked",
+       {},
+       kDemandStart,
+       "LocalSystem",
+       std::nullopt,
+       testsupport::LogLock::kWritersByte},
   };
 }
 
@@ -302,6 +326,7 @@ std::vector<RunningRemoveCase> RunningRemoveCases(Kind theRig) {
 TEST_P(InstallationSuite, InstallsUpdatesAndRemoves) {
   std::unique_ptr<InstallationRig> rig = std::get<0>(GetParam())();
   const RegistrationCase& c = std::get<1>(GetParam());
+  rig->LockTheLogOfEachRun(c.logLock);
   // Wine: refuses the failure actions flag (ERROR_INVALID_PARAMETER)
   const Texts settingWarnings =
       rig->Kind() == Kind::kWine

@@ -28,6 +28,8 @@ struct RegistrationCase {
   unsigned startType;
   std::string account;
   std::optional<std::string> password;  // the -p given
+  // A lock another process holds on the log while each command runs.
+  std::optional<testsupport::LogLock> logLock = std::nullopt;
 };
 std::vector<RegistrationCase> RegistrationCases();
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "LogLines.h"
+#include "LogLock.h"
 
 namespace suites {
 
@@ -50,6 +51,10 @@ struct ServiceStart {
   bool shortWaits = false;
   // The application thread cannot be created (CreateThread fails).
   bool appThreadFails = false;
+  // A lock another process holds on the log from before the start to the
+  // end, or from the moment the first control waits for until the end.
+  std::optional<testsupport::LogLock> logLock;
+  bool logLockedBeforeTheFirstControl = false;
 };
 
 // What a control waits for before it goes out.

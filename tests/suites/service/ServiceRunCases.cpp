@@ -219,6 +219,27 @@ std::vector<ServiceRunCase> ServiceRunCases() {
       StoppedBy("PreshutdownStopsAsStopDoes", kPreshutdown, "SERVICE_CONTROL_PRESHUTDOWN", kHost));
   cases.push_back(
       StoppedBy("ShutdownStopsAsStopDoes", kShutdown, "SERVICE_CONTROL_SHUTDOWN", kHost));
+  // Another process holds the log locked from before the start to the end
+  // (a log shipper's lock over the whole file, shared or exclusive, or the
+  // writers' byte): no line waits for it longer than a moment, the stop
+  // reaches cleanup() and the service ends as a stop does, within the rig's
+  // bound. Wine and the stand-in write through another process's lock, so
+  // the lines are there; Windows refuses a write into a range another
+  // process holds locked, and loses those lines.
+  for (testsupport::LogLock lock : testsupport::kLogLocks) {
+    ServiceRunCase c =
+        StoppedBy(std::string("StopWithTheLogLockedBy") + testsupport::LogLockName(lock), kStop,
+                  "SERVICE_CONTROL_STOP", kBothRigs);
+    c.start.logLock = lock;
+    cases.push_back(c);
+    // Host: the scripted manager sends the control itself once main waits,
+    // with no moment for the test to take the lock between.
+    c = StoppedBy(std::string("StopOnceTheLogIsLockedBy") + testsupport::LogLockName(lock), kStop,
+                  "SERVICE_CONTROL_STOP", kWine);
+    c.start.logLock = lock;
+    c.start.logLockedBeforeTheFirstControl = true;
+    cases.push_back(c);
+  }
   {
     ServiceRunCase c = StoppedBy("StopWithDebugLines", kStop, "SERVICE_CONTROL_STOP", kBothRigs);
     c.debugHas.push_back("  theArgc = 2");

@@ -12,6 +12,7 @@
 #include "ConsoleRun.h"
 #include "ConsoleRunSuite.h"
 #include "LogBlockedRunSuite.h"
+#include "LogLockHolder.h"
 #include "MainArgumentSuite.h"
 
 namespace consoletest {
@@ -101,7 +102,13 @@ class WineConsoleRig : public suites::ConsoleRig {
       suites::LayLogBlock(itsLocalAppDataLow, *theSetup.logBlock);
       itsBlockBefore = suites::DescribeOrbentFolder(itsLocalAppDataLow);
     }
+    if (theSetup.logLock) {
+      testsupport::ChildProfile profile;
+      itsLockHolder = std::make_unique<testsupport::LogLockHolder>(
+          *theSetup.logLock, testsupport::LogFileBelow(profile.LocalAppDataLow()));
+    }
     itsRun = RunConsole(*itsInstallation, theScenario, arguments, inUtf8);
+    itsLockHolder.reset();
     suites::ConsoleEnd end;
     end.ended = true;  // RunConsole fails the test on a run past its timeout
     end.signal = itsRun.process.signal;
@@ -117,12 +124,13 @@ class WineConsoleRig : public suites::ConsoleRig {
     switch (theEvent) {
       case JavaSaw::kMainReturned:
         return LinesStartingWith(record, "main ") ==
-               windowstest::RecordLines{"main args=1 arg0=" + itsInstallation->DefaultPropertiesPath(),
-                                        "main returns"};
-      case JavaSaw::kNoShellClass: return CountLines(record, "FindClass " + kShell + " -> null") == 1;
+               windowstest::RecordLines{
+                   "main args=1 arg0=" + itsInstallation->DefaultPropertiesPath(), "main returns"};
+      case JavaSaw::kNoShellClass:
+        return CountLines(record, "FindClass " + kShell + " -> null") == 1;
       case JavaSaw::kStaticInitializerThrew:
-        return CountLines(record, "FindClass " + kShell +
-                                      " -> null (its static initializer threw)") == 1;
+        return CountLines(record,
+                          "FindClass " + kShell + " -> null (its static initializer threw)") == 1;
       case JavaSaw::kNoMainMethod:
         return CountLines(record, "GetStaticMethodID " + kShell +
                                       " main ([Ljava/lang/String;)V -> null") == 1;
@@ -225,6 +233,7 @@ class WineConsoleRig : public suites::ConsoleRig {
   fs::path itsLocalAppDataLow;
   std::unique_ptr<OrbentFolderSetAside> itsSetAside;
   std::string itsBlockBefore;
+  std::unique_ptr<testsupport::LogLockHolder> itsLockHolder;
   ConsoleRun itsRun;
 };
 
