@@ -93,9 +93,10 @@ endfunction()
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
-# No certificate from the caller's environment: these are unsigned.
-unset(ENV{LAUNCHSVC_SIGN_PKCS12})
-run(output "${CPACK}" --config "${CONFIG}" -B "${WORK}")
+# Unsigned, whatever the build tree's or the caller's signing settings: an
+# empty environment variable takes precedence over the cache variable.
+run(output "${CMAKE_COMMAND}" -E env LAUNCHSVC_SIGN_PKCS12=
+  "${CPACK}" --config "${CONFIG}" -B "${WORK}")
 
 # The two archives, named after the version, and SHA256SUMS beside them.
 set(release_archive "launchsvc-${VERSION}-win64.zip")

@@ -64,8 +64,9 @@ trap finish EXIT
 in_wine() { "$wine_run" --prefix "$prefix" "$@" </dev/null; }
 windows_path() { in_wine winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 
-# The release package, unpacked. No certificate: the check needs none.
-unset LAUNCHSVC_SIGN_PKCS12 LAUNCHSVC_SIGN_PASSWORD_FILE LAUNCHSVC_SIGN_TIMESTAMP_URL
+# The release package, unpacked. No certificate, whatever the build tree
+# configures (an empty variable takes precedence): the check needs none.
+export LAUNCHSVC_SIGN_PKCS12=
 "$cpack" --config "$config" -B "$root/package" >"$root/cpack.log" 2>&1 ||
   { cat "$root/cpack.log"; fail "cpack failed"; exit 1; }
 release="$root/unpacked release"

@@ -13,7 +13,7 @@
 #
 #   check_signing.sh --wine-run SCRIPT --prefix DIR --cmake CMAKE --cpack CPACK
 #       --config CPackConfig.cmake --version X.Y.Z --double JVM_DLL
-#       --osslsigncode EXE --build-tree DIR --work DIR
+#       --osslsigncode EXE --openssl EXE --build-tree DIR --work DIR
 set -uo pipefail
 
 while [ $# -gt 0 ]; do
@@ -26,6 +26,7 @@ while [ $# -gt 0 ]; do
     --version) version=$2 ;;
     --double) double=$2 ;;
     --osslsigncode) osslsigncode=$2 ;;
+    --openssl) openssl=$2 ;;
     --build-tree) build_tree=$2 ;;
     --work) work=$2 ;;
     *) echo "check_signing: unknown argument $1" >&2; exit 2 ;;
@@ -47,7 +48,9 @@ finish() {
 }
 trap finish EXIT
 
-unset LAUNCHSVC_SIGN_PKCS12 LAUNCHSVC_SIGN_PASSWORD_FILE LAUNCHSVC_SIGN_TIMESTAMP_URL
+# Each package gets its settings from this environment alone: an empty
+# variable takes precedence over the build tree's cache variable.
+export LAUNCHSVC_SIGN_PKCS12= LAUNCHSVC_SIGN_PASSWORD_FILE= LAUNCHSVC_SIGN_TIMESTAMP_URL=
 release_archive=launchsvc-$version-win64.zip
 
 # make_package <name> [VAR=value...]: cpack into $root/<name>, its output in
@@ -77,15 +80,15 @@ done
 
 # --- The throwaway certificate: a code-signing certificate signed by its
 # own key, in a PKCS#12 file protected by a random password.
-password=$(openssl rand -hex 24)
+password=$("$openssl" rand -hex 24)
 printf '%s\n' "$password" >"$secrets/password"
 # openssl reads -passin and -passout from one file as two lines: two files.
 cp "$secrets/password" "$secrets/password-out"
-openssl req -x509 -newkey rsa:2048 -sha256 -days 2 -subj "/CN=launchsvc throwaway test signer" \
+"$openssl" req -x509 -newkey rsa:2048 -sha256 -days 2 -subj "/CN=launchsvc throwaway test signer" \
   -addext "keyUsage=critical,digitalSignature" -addext "extendedKeyUsage=codeSigning" \
   -keyout "$secrets/key.pem" -out "$secrets/certificate.pem" \
   -passout "file:$secrets/password" >"$secrets/openssl.log" 2>&1 &&
-  openssl pkcs12 -export -inkey "$secrets/key.pem" -in "$secrets/certificate.pem" \
+  "$openssl" pkcs12 -export -inkey "$secrets/key.pem" -in "$secrets/certificate.pem" \
     -out "$secrets/signer.p12" -passin "file:$secrets/password" \
     -passout "file:$secrets/password-out" >>"$secrets/openssl.log" 2>&1 ||
   { cat "$secrets/openssl.log"; fail "openssl could not make the throwaway certificate"; exit 1; }
