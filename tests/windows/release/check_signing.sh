@@ -7,13 +7,15 @@
 #   - with it: osslsigncode verify, against the throwaway certificate as the
 #     only CA, accepts both binaries; SHA256SUMS verifies, so its sums are of
 #     the archives with the signed files; the signed launchsvc.exe runs
-#     under Wine (-h, and a console run with the JVM double);
-#   - a time-stamp server that cannot be reached fails the package;
+#     under Wine (-h, and a console run with the JVM double); the debug
+#     links and the debug archive are those of the unsigned package;
+#   - a time-stamp server that cannot be reached, or a wrong password,
+#     fails the package;
 #   - the password is in no output and in no file of the build tree.
 #
 #   check_signing.sh --wine-run SCRIPT --prefix DIR --cmake CMAKE --cpack CPACK
 #       --config CPackConfig.cmake --version X.Y.Z --double JVM_DLL
-#       --osslsigncode EXE --openssl EXE --build-tree DIR --work DIR
+#       --osslsigncode EXE --openssl EXE --objcopy EXE --build-tree DIR --work DIR
 set -uo pipefail
 
 while [ $# -gt 0 ]; do
@@ -27,6 +29,7 @@ while [ $# -gt 0 ]; do
     --double) double=$2 ;;
     --osslsigncode) osslsigncode=$2 ;;
     --openssl) openssl=$2 ;;
+    --objcopy) objcopy=$2 ;;
     --build-tree) build_tree=$2 ;;
     --work) work=$2 ;;
     *) echo "check_signing: unknown argument $1" >&2; exit 2 ;;
@@ -106,6 +109,26 @@ for binary in launchsvc.exe Lumbrix.dll; do
     -in "$root/signed/unpacked/bin/$binary" >"$root/verify-$binary.log" 2>&1 ||
     { cat "$root/verify-$binary.log"; fail "osslsigncode verify does not accept $binary"; }
 done
+# Signing leaves the debug links alone: the same link (name and CRC-32 of
+# the .debug file) and the same debug archive as unsigned.
+for binary in launchsvc.exe Lumbrix.dll; do
+  for package in unsigned signed; do
+    "$objcopy" --dump-section ".gnu_debuglink=$root/$package-$binary.link" \
+      "$root/$package/unpacked/bin/$binary" "$root/$package-$binary.scratch" ||
+      fail "no .gnu_debuglink in the $package $binary"
+  done
+  cmp -s "$root/unsigned-$binary.link" "$root/signed-$binary.link" ||
+    fail "signing changed the debug link of $binary"
+done
+for package in unsigned signed; do
+  mkdir -p "$root/$package/debug"
+  (cd "$root/$package/debug" && "$cmake" -E tar xf "../launchsvc-$version-win64-debug.zip") ||
+    fail "the $package debug archive does not unpack"
+done
+for binary in launchsvc.exe Lumbrix.dll; do
+  cmp -s "$root/unsigned/debug/bin/$binary.debug" "$root/signed/debug/bin/$binary.debug" ||
+    fail "$binary.debug of the signed package is not that of the unsigned one"
+done
 (cd "$root/signed" && sha256sum --check --strict SHA256SUMS >/dev/null) ||
   fail "SHA256SUMS of the signed package does not verify"
 grep -qF "  $release_archive" "$root/signed/SHA256SUMS" || fail "SHA256SUMS does not list $release_archive"
@@ -138,6 +161,15 @@ make_package unreachable "${signing[@]}" LAUNCHSVC_SIGN_TIMESTAMP_URL=http://127
 grep -qF "osslsigncode could not sign launchsvc.exe" "$root/unreachable.log" ||
   fail "the failed time stamp is not reported"
 [ -e "$root/unreachable/$release_archive" ] && fail "a release archive was made without its time stamps"
+
+# --- A wrong password fails the package, and is not shown either.
+wrong_password=$("$openssl" rand -hex 24)
+printf '%s\n' "$wrong_password" >"$secrets/wrong-password"
+make_package wrong "${signing[@]}" LAUNCHSVC_SIGN_PASSWORD_FILE="$secrets/wrong-password" &&
+  fail "cpack succeeded with a wrong password"
+grep -qF "osslsigncode could not sign launchsvc.exe" "$root/wrong.log" ||
+  fail "the failed signing with a wrong password is not reported"
+grep -qF -- "$wrong_password" "$root/wrong.log" && fail "the wrong password is in the output"
 
 # --- The password: in no output, in no file of the build tree.
 for log in "$root"/*.log; do
