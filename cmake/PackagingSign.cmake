@@ -64,6 +64,9 @@ foreach(binary IN ITEMS launchsvc.exe Lumbrix.dll)
     COMMAND "${osslsigncode}" sign -pkcs12 "${pkcs12}" -readpass "${password_file}"
       -h sha256 -n "${CPACK_LAUNCHSVC_SIGN_DESCRIPTION}" ${timestamp_options}
       -in "${file}" -out "${file}.signed"
+    # A time-stamp server that takes the connection and never answers
+    # must not hold the package up for ever.
+    TIMEOUT 120
     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(NOT result EQUAL 0)
     file(REMOVE "${file}.signed")
