@@ -54,8 +54,8 @@ constexpr int kRuns = 64;
 constexpr int kPressesPerRun = 25;
 constexpr double kEarliestFirstPressMs = 20;
 constexpr double kLatestFirstPressMs = 2500;
-constexpr int kShortestGapMs = 5;
-constexpr int kLongestGapMs = 60;
+constexpr int kShortestGapMs = 2;
+constexpr int kLongestGapMs = 30;
 // A run that has not ended this long after its last press hangs: its
 // presses end it within seconds (a Ctrl-C before the class is found waits
 // for it at most kStopWaitForClassMs, 20 s).
@@ -76,8 +76,8 @@ struct Press {
 
 // Run theRun's presses: the first at a moment spread evenly over the runs
 // on a logarithmic scale (the start's phases are short at first), the
-// rest 5 to 60 ms apart; Ctrl-C or Ctrl-Break at random, the last a Ctrl-C
-// so that something asks the run to end. The same for every test run.
+// rest 2 to 30 ms apart; the first and the last a Ctrl-C, the others
+// Ctrl-C or Ctrl-Break at random. The same for every test run.
 std::vector<Press> PressPlan(int theRun) {
   std::mt19937 random(static_cast<std::mt19937::result_type>(theRun + 1));
   std::uniform_int_distribution<int> gap(kShortestGapMs, kLongestGapMs);
@@ -88,9 +88,9 @@ std::vector<Press> PressPlan(int theRun) {
   std::vector<Press> presses;
   std::chrono::milliseconds at(static_cast<long long>(first));
   for (int i = 0; i < kPressesPerRun; ++i) {
-    bool last = i == kPressesPerRun - 1;
+    bool firstOrLast = i == 0 || i == kPressesPerRun - 1;
     presses.push_back(
-        {at, last || interrupt(random) ? ChildSignal::kInterrupt : ChildSignal::kQuit});
+        {at, firstOrLast || interrupt(random) ? ChildSignal::kInterrupt : ChildSignal::kQuit});
     at += std::chrono::milliseconds(gap(random));
   }
   return presses;
