@@ -315,6 +315,45 @@ TEST_F(ConsoleSignalsStandinTest, InterruptAndQuitIgnoredAtStartAreTakenHangupAn
   EXPECT_EXIT(SignalsIgnoredBeforeTheFirstCall(), ::testing::ExitedWithCode(0), "");
 }
 
+// A console event that waits in steps, as the host's Ctrl-C waits for the
+// Java class, while the process ends: it never returns.
+std::atomic<bool> waitingInSteps{false};
+BOOL WINAPI WaitsInSteps(DWORD) {
+  waitingInSteps = true;
+  for (;;) Sleep(1);
+}
+
+// An exit handler registered before the console signals are taken stands
+// for what exit() tears down: static destructors, a sanitizer's leak check.
+// It ends the process with a code of its own, so the death test tells
+// whether it ran.
+constexpr int kExitCode = 7;
+constexpr int kExitHandlerRanCode = 9;
+void ExitHandlerRuns() { _exit(kExitHandlerRanCode); }
+
+enum class Exiter { kFirstThread, kOtherThread };
+
+// exit() while a console event is still at work: from the first thread
+// as usual; from another (the JVM's VM thread, ending the process on its
+// shutdown) at once, the event's thread still running.
+[[noreturn]] void ExitWhileAnEventWaits(Exiter exiter) {
+  StartChild();
+  CHILD_CHECK(std::atexit(ExitHandlerRuns) == 0);
+  CHILD_CHECK(SetConsoleCtrlHandler(WaitsInSteps, TRUE));
+  CHILD_CHECK(raise(SIGINT) == 0);
+  while (!waitingInSteps) Sleep(1);
+  if (exiter == Exiter::kFirstThread) std::exit(kExitCode);
+  std::thread([] { std::exit(kExitCode); }).join();
+  _exit(1);
+}
+
+TEST_F(ConsoleSignalsStandinTest, ExitOffTheFirstThreadEndsTheProcessAtOnceUnderRunningEvents) {
+  EXPECT_EXIT(ExitWhileAnEventWaits(Exiter::kOtherThread), ::testing::ExitedWithCode(kExitCode),
+              "");
+  EXPECT_EXIT(ExitWhileAnEventWaits(Exiter::kFirstThread),
+              ::testing::ExitedWithCode(kExitHandlerRanCode), "");
+}
+
 constexpr int kBurst = 200;
 
 // Signals raised faster than the dispatcher wakes for them: each still

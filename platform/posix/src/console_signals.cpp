@@ -14,6 +14,12 @@
 // console handler takes goes on to it, called as the signal would have
 // called it, so a JVM runs its shutdown hooks. Without one the event ends
 // the process by its signal, as the system's default handling would.
+//
+// The JVM's handler also has a Ctrl-C that comes after the JVM installed
+// it and before the first SetConsoleCtrlHandler call: its shutdown then
+// ends the process with exit(130) from its own thread while the program
+// goes on, which the installation arranges to end at once
+// (process_exit.h).
 #include <fcntl.h>
 #include <signal.h>
 #include <ucontext.h>
@@ -28,6 +34,7 @@
 #include <mutex>
 
 #include "console_events.h"
+#include "process_exit.h"
 #include "standin_state.h"
 #include "thread_start.h"
 
@@ -269,6 +276,10 @@ bool InstallConsoleSignals() {
   std::lock_guard<std::mutex> lock(dispatcher.installMutex);
   if (dispatcher.installed) return true;
 
+  // An event the console handlers pass on, or one the JVM took before
+  // them, ends the process from the JVM's thread while the event threads
+  // run (process_exit.cpp).
+  if (!EndExitsOffTheFirstThreadAtOnce()) return false;
   Pipe pipe;
   if (!pipe.MakeWriteEndNonBlocking()) return false;
   int readFd = pipe.readFd();
