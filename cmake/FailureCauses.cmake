@@ -10,6 +10,7 @@
 # names and the end the closing line shares with it; a text that ends
 # otherwise, or names another code than its MessageId, is refused, so that
 # the event and the log cannot say different things.
+cmake_minimum_required(VERSION 3.25)
 if(NOT MC_FILE OR NOT OUTPUT_DIR)
   message(FATAL_ERROR "FailureCauses.cmake: MC_FILE and OUTPUT_DIR are required")
 endif()
@@ -111,17 +112,5 @@ inline constexpr FailureCause kFailureCauses[] = {
 ]=])
 
 # A header left as it is when unchanged, so nothing is rebuilt for it.
-function(write_if_changed path content)
-  if(EXISTS "${path}")
-    file(READ "${path}" old)
-    if(old STREQUAL content)
-      return()
-    endif()
-  endif()
-  file(WRITE "${path}" "${content}")
-endfunction()
-
-string(CONFIGURE "${exit_codes_h}" text @ONLY)
-write_if_changed("${OUTPUT_DIR}/failures/FailureExitCodes.h" "${text}")
-string(CONFIGURE "${causes_h}" text @ONLY)
-write_if_changed("${OUTPUT_DIR}/failures/FailureCauses.h" "${text}")
+file(CONFIGURE OUTPUT "${OUTPUT_DIR}/failures/FailureExitCodes.h" CONTENT "${exit_codes_h}" @ONLY)
+file(CONFIGURE OUTPUT "${OUTPUT_DIR}/failures/FailureCauses.h" CONTENT "${causes_h}" @ONLY)
