@@ -4,40 +4,19 @@
 # or checks that windmc's header defines the same IDs, no more and no fewer
 # (a test of the Windows build):
 #   cmake -DMC_FILE=<file.mc> -DWINDMC_HEADER=<file.h> -P EventMessageIds.cmake
-# Only what the IDs need is read: each message's MessageId (given, decimal
-# or 0x hexadecimal) and SymbolicName. A message file with severity or
-# facility bits, or with an ID left to be counted on, gives other IDs than
-# these; the script refuses it rather than write different ones.
+# What the IDs need is read by MessageFile.cmake: each message's MessageId
+# and SymbolicName; it refuses a file whose IDs windmc would count otherwise.
 if(NOT MC_FILE OR (NOT HEADER AND NOT WINDMC_HEADER))
   message(FATAL_ERROR "EventMessageIds.cmake: MC_FILE and HEADER or WINDMC_HEADER are required")
 endif()
 
-file(STRINGS "${MC_FILE}" lines)
-set(in_text FALSE)
-set(id "")
+include(${CMAKE_CURRENT_LIST_DIR}/MessageFile.cmake)
+read_message_file("${MC_FILE}" message)
 set(defines "")
-set(line_number 0)
-foreach(line IN LISTS lines)
-  math(EXPR line_number "${line_number} + 1")
-  string(STRIP "${line}" stripped)
-  if(in_text)
-    # A message's text runs from its Language line to a line of one ".".
-    if(stripped STREQUAL ".")
-      set(in_text FALSE)
-    endif()
-  elseif(stripped MATCHES "^;" OR stripped STREQUAL "")
-  elseif(stripped MATCHES "^MessageId[ \t]*=[ \t]*(0[xX][0-9a-fA-F]+|[0-9]+)$")
-    math(EXPR id "${CMAKE_MATCH_1}" OUTPUT_FORMAT HEXADECIMAL)
-  elseif(stripped MATCHES "^SymbolicName[ \t]*=[ \t]*([A-Za-z_][A-Za-z0-9_]*)$")
-    if(id STREQUAL "")
-      message(FATAL_ERROR "${MC_FILE}:${line_number}: ${CMAKE_MATCH_1} has no MessageId of its own")
-    endif()
-    string(APPEND defines "#define ${CMAKE_MATCH_1} (DWORD) ${id}\n")
-  elseif(stripped MATCHES "^Language[ \t]*=")
-    set(in_text TRUE)
-    set(id "")
-  elseif(stripped MATCHES "^(Severity|Facility|MessageId)[ \t]*=")
-    message(FATAL_ERROR "${MC_FILE}:${line_number}: not read here: ${stripped}")
+foreach(id IN LISTS message_IDS)
+  if(DEFINED message_NAME_${id})
+    math(EXPR hex "${id}" OUTPUT_FORMAT HEXADECIMAL)
+    string(APPEND defines "#define ${message_NAME_${id}} (DWORD) ${hex}\n")
   endif()
 endforeach()
 

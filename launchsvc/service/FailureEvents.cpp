@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "failures/FailureCauses.h"
 #include "log/EventLog.h"
 #include "service/EventMessages.h"
 #include "service/OrbentService.h"
@@ -43,16 +44,10 @@ void Report(const OrbentService& theRecord, DWORD theEventId, const std::string&
 }  // namespace
 
 DWORD FailureEventId(DWORD theExitCode) {
-  switch (theExitCode) {
-    case kExitJvmNotCreated: return MSG_JVM_NOT_CREATED;
-    case kExitMainClassNotFound: return MSG_MAIN_CLASS_NOT_FOUND;
-    case kExitMainMethodNotFound: return MSG_MAIN_METHOD_NOT_FOUND;
-    case kExitAppThreadFailed: return MSG_APP_THREAD_FAILED;
-    case kExitUncaughtException: return MSG_UNCAUGHT_EXCEPTION;
-    case kExitStopDeadlinePassed: return MSG_STOP_DEADLINE_PASSED;
-    case kExitInstallationPathUnusable: return MSG_INSTALLATION_PATH_UNUSABLE;
-    default: return 0;
+  for (const FailureCause& cause : kFailureCauses) {
+    if (cause.code == theExitCode) return cause.eventId;
   }
+  return 0;
 }
 
 void ReportFailureEvent(const OrbentService& theRecord, DWORD theExitCode,

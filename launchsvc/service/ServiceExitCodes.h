@@ -11,23 +11,9 @@
 
 // No failure: the run ended normally or through a requested stop.
 inline constexpr DWORD kExitNone = 0;
-// The Java virtual machine could not be created (library missing or
-// unusable, or JNI_CreateJavaVM failed).
-inline constexpr DWORD kExitJvmNotCreated = 1;
-// The main class could not be found, loaded or initialised.
-inline constexpr DWORD kExitMainClassNotFound = 2;
-// The main class has no static main(String[]).
-inline constexpr DWORD kExitMainMethodNotFound = 3;
-// The application thread could not be created or attached to the JVM.
-inline constexpr DWORD kExitAppThreadFailed = 4;
-// main(String[]) ended with an uncaught exception.
-inline constexpr DWORD kExitUncaughtException = 5;
-// The application had not ended within the stop's wait hint after cleanup().
-// Only a stop starts that wait, so the run reports exit code 0 and this is
-// the ID of its event alone.
-inline constexpr DWORD kExitStopDeadlinePassed = 6;
-// The installation's path cannot be handed to the JVM as it stands (a
-// character the ANSI code page cannot hold, or the class-path separator).
-inline constexpr DWORD kExitInstallationPathUnusable = 7;
+// The failure causes' codes (kExitJvmNotCreated and the others), each
+// defined once in service/EventMessages.mc beside the message of its event
+// and written into the build tree by cmake/FailureCauses.cmake.
+#include "failures/FailureExitCodes.h"
 
 #endif

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "failures/FailureCauses.h"
 #include "log/LogHelpers.h"
 #include "service/FailureEvents.h"
 #include "service/OrbentService.h"
@@ -42,18 +43,12 @@ class ServiceThreadEnd {
 
 ServiceThreadEnd serviceThreadEnd;
 
-// What a failed run's closing line says of its cause (ServiceExitCodes.h).
+// What a failed run's closing line says of its cause (failures/FailureCauses.h).
 const char* FailureSummary(DWORD theCode) {
-  switch (theCode) {
-    case kExitJvmNotCreated: return "could not start its JVM";
-    case kExitMainClassNotFound: return "could not find or initialize its main class";
-    case kExitMainMethodNotFound: return "found no main(String[]) method in its main class";
-    case kExitAppThreadFailed: return "could not run its Java application thread";
-    case kExitUncaughtException: return "ended with an uncaught exception out of main()";
-    case kExitStopDeadlinePassed: return "did not end in time after its stop request";
-    case kExitInstallationPathUnusable: return "cannot use its installation path";
-    default: return "failed";
+  for (const FailureCause& cause : kFailureCauses) {
+    if (cause.code == theCode) return cause.sentence;
   }
+  return "failed";
 }
 
 // The work of one SERVICE_CONTROL_STOP (Lifetimes in OrbentService.h, 3).
