@@ -7,6 +7,8 @@
 #include "javahost/AppLaunchParams.h"
 #include "javahost/JvmLibrary.h"
 #include "javahost/PendingException.h"
+#include "jniscope/AttachedThread.h"
+#include "jniscope/ScopedRef.h"
 #include "quillon/StringConverter.h"
 #include "service/ServiceExitCodes.h"
 
@@ -32,10 +34,12 @@ jobjectArray NewStringArray(JNIEnv* theEnv, int theCount, Make theMake) {
   // String's class from a string: FindClass from a thread without Java
   // frames would ask the application's class loader for java.lang.String,
   // a round trip through Java code on the way to main.
-  jstring empty = theEnv->NewStringUTF("");
-  if (empty == nullptr) return nullptr;
-  jclass stringClass = theEnv->GetObjectClass(empty);
-  theEnv->DeleteLocalRef(empty);
+  jclass stringClass = nullptr;
+  {
+    jniscope::LocalRef<jstring> empty(theEnv, theEnv->NewStringUTF(""));
+    if (!empty) return nullptr;
+    stringClass = theEnv->GetObjectClass(empty.get());
+  }
   jobjectArray array = theEnv->NewObjectArray(theCount, stringClass, nullptr);
   for (int i = 0; i < theCount; ++i) theEnv->SetObjectArrayElement(array, i, theMake(i));
   return array;
@@ -161,12 +165,13 @@ DWORD WINAPI AppThreadMain(LPVOID theParams) {
   JvmServices* services = params->GetJvmServices();
   JavaVM* vm = services->GetJavaVM();
 
-  JNIEnv* env = nullptr;
   JavaVMAttachArgs attachArgs;
   attachArgs.version = JNI_VERSION_1_8;
   attachArgs.name = nullptr;
   attachArgs.group = nullptr;
-  jint attached = vm->AttachCurrentThread(reinterpret_cast<void**>(&env), &attachArgs);
+  // Detached when the thread ends.
+  jniscope::AttachedThread thread(vm, &attachArgs);
+  jint attached = thread.result();
   if (attached < 0) {
     std::fprintf(stderr, "Attach of %s thread failed\n", params->GetClassName());
     services->RecordFailure(kExitAppThreadFailed,
@@ -176,8 +181,8 @@ DWORD WINAPI AppThreadMain(LPVOID theParams) {
     services->SettleMainClass();
     return static_cast<DWORD>(attached);
   }
+  JNIEnv* env = thread.env();
   jobjectArray arguments = services->MakeStringArray(env, *params);
   services->invokeMain(env, params->GetClassName(), arguments);
-  vm->DetachCurrentThread();
   return 0;
 }

@@ -5,34 +5,13 @@
 
 #include "javahost/JvmServices.h"
 #include "javahost/PendingException.h"
+#include "jniscope/AttachedThread.h"
+#include "jniscope/ScopedRef.h"
 #include "log/LogHelpers.h"
 #include "quillon/EncodedString.h"
 #include "service/OrbentService.h"
 
 namespace {
-
-// The calling thread attached to the JVM for the length of one request.
-class AttachedThread {
- public:
-  explicit AttachedThread(JvmServices* services)
-      : itsJavaVM(services != nullptr ? services->GetJavaVM() : nullptr) {
-    if (itsJavaVM != nullptr &&
-        itsJavaVM->AttachCurrentThread(reinterpret_cast<void**>(&itsEnv), nullptr) != JNI_OK) {
-      itsEnv = nullptr;
-    }
-  }
-  ~AttachedThread() {
-    if (itsEnv != nullptr) itsJavaVM->DetachCurrentThread();
-  }
-  AttachedThread(const AttachedThread&) = delete;
-  AttachedThread& operator=(const AttachedThread&) = delete;
-
-  JNIEnv* env() const { return itsEnv; }
-
- private:
-  JavaVM* itsJavaVM;
-  JNIEnv* itsEnv = nullptr;
-};
 
 // The main class's static method, or null. A missing method is no error
 // here: its NoSuchMethodError is cleared so the detach reports nothing.
@@ -51,7 +30,8 @@ int OrbentService::StopJavaService(StopFailure* theFailure) {
   Debug(log, "Trying to attach to the Java application thread...");
   {
     JvmServices* jvmServices = GetJvmServices();
-    AttachedThread thread(jvmServices);
+    // The calling thread attached to the JVM for the length of the request.
+    jniscope::AttachedThread thread(jvmServices != nullptr ? jvmServices->GetJavaVM() : nullptr);
     Debug(log, "Trying to call \"cleanup\" method of the Java class...");
     JNIEnv* env = thread.env();
     jclass mainClass = jvmServices != nullptr ? jvmServices->GetMainClass() : nullptr;
@@ -88,14 +68,14 @@ void OrbentService::WaitForJavaClass(DWORD theMilliseconds) {
 OrbentService::ProcessInfo OrbentService::ReadProcessInfo(ProcessInfoException theException) {
   ProcessInfo info;
   JvmServices* jvmServices = GetJvmServices();
-  AttachedThread thread(jvmServices);
+  jniscope::AttachedThread thread(jvmServices != nullptr ? jvmServices->GetJavaVM() : nullptr);
   JNIEnv* env = thread.env();
   jclass mainClass = jvmServices != nullptr ? jvmServices->GetMainClass() : nullptr;
   if (env == nullptr || mainClass == nullptr) return info;
   info.outcome = ProcessInfo::Outcome::kNoMethod;
   jmethodID procInfo = FindStaticMethod(env, mainClass, "proc_info", "()Ljava/lang/String;");
   if (procInfo == nullptr) return info;
-  auto text = static_cast<jstring>(env->CallStaticObjectMethod(mainClass, procInfo));
+  auto returned = static_cast<jstring>(env->CallStaticObjectMethod(mainClass, procInfo));
   if (env->ExceptionCheck()) {
     info.outcome = ProcessInfo::Outcome::kThrew;
     if (theException == ProcessInfoException::kDescribe) {
@@ -107,14 +87,14 @@ OrbentService::ProcessInfo OrbentService::ReadProcessInfo(ProcessInfoException t
     return info;
   }
   info.outcome = ProcessInfo::Outcome::kNull;
-  if (text != nullptr) {
-    EncodedString bytes(env, text, CP_UTF8);
+  jniscope::LocalRef<jstring> text(env, returned);
+  if (text) {
+    EncodedString bytes(env, text.get(), CP_UTF8);
     if (bytes.itsBytes != nullptr) {
       // Whole, a U+0000 in it included.
       info.text.assign(bytes.itsBytes, bytes.itsLength);
       info.outcome = ProcessInfo::Outcome::kText;
     }
-    env->DeleteLocalRef(text);
   }
   return info;
 }

@@ -21,6 +21,7 @@
 
 #include "InProcessJvm.h"
 #include "ListenerRegistry.h"
+#include "Subclassing.h"
 #include "Watchdog.h"
 
 namespace {

@@ -23,6 +23,7 @@
 
 #include "InProcessJvm.h"
 #include "ListenerRegistry.h"
+#include "Subclassing.h"
 
 namespace {
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "Subclassing.h"
+#include "jniscope/ScopedRef.h"
+
 namespace lumbrix {
 
 namespace {
@@ -62,6 +65,77 @@ void ListenerRegistry::Reclaim(Released& theReleased) {
   }
   itsRetired.erase(itsRetired.begin(), reachable);
   itsAnyRetired.store(!itsRetired.empty(), std::memory_order_seq_cst);
+}
+
+void ListenerRegistry::ReleaseUnreached(const std::function<JNIEnv*(JavaVM*)>& theEnvOf) {
+  Released released;
+  Reclaim(released);
+  for (std::unique_ptr<ListenerRecord>& record : released) {
+    JNIEnv* env = theEnvOf(record->itsJavaVM);
+    if (env == nullptr) continue;
+    // Made on the thread that registered, deleted through this one's.
+    jniscope::GlobalRef<jobject> listener(env, record->itsListener);
+  }
+}
+
+bool ListenerRegistry::Register(JNIEnv* theEnv, HWND theWindow, jobject theListener) {
+  std::lock_guard<std::mutex> change(itsChangeMutex);
+  if (Contains(theWindow)) return false;
+  auto record = std::make_unique<ListenerRecord>();
+  theEnv->GetJavaVM(&record->itsJavaVM);
+  record->itsWindow = theWindow;
+  // Subclassed in the window's own character set, so that it keeps it.
+  bool unicode = IsUnicodeWindow(theWindow);
+  WNDPROC current = ReadProcedure(theWindow, unicode);
+  if (current == ForwardingWndProc || StillChained(theWindow)) {
+    // Still in the window's chain from an earlier registration, on top or
+    // below a procedure installed after it: registering again needs no
+    // second subclassing (over a later procedure that calls this one it
+    // would make the two call each other for ever), only the procedure
+    // the window had then, in the character set of that subclassing (a
+    // later procedure may have changed the window's since).
+    WindowProcedure former = FormerWndProc(theWindow);
+    if (former.procedure == nullptr) return false;
+    record->itsPreviousWndProc = former.procedure;
+    record->itsUnicode = former.unicode;
+    record->itsListener = theEnv->NewGlobalRef(theListener);
+    return Insert(std::move(record));
+  }
+  record->itsPreviousWndProc = current;
+  record->itsUnicode = unicode;
+  record->itsListener = theEnv->NewGlobalRef(theListener);
+  Insert(std::move(record));
+  SetLastError(ERROR_SUCCESS);
+  LONG_PTR previous = InstallProcedure(theWindow, unicode, ForwardingWndProc);
+  if (previous == 0 && GetLastError() != ERROR_SUCCESS) {
+    // Not subclassed (the window went away, or belongs to another
+    // process): nothing to forward, so no registration either; the record
+    // is released as any other that has left.
+    WindowProcedure unused;
+    Remove(theWindow, unused);
+    Forget(theWindow);
+    return true;
+  }
+  SetPreviousWndProc(theWindow, reinterpret_cast<WNDPROC>(previous));
+  return true;
+}
+
+bool ListenerRegistry::Unregister(HWND theWindow) {
+  std::lock_guard<std::mutex> change(itsChangeMutex);
+  WindowProcedure previous;
+  if (!Previous(theWindow, previous)) return false;
+  // Put the window's own procedure back before the record leaves, so a
+  // message in flight still finds it; but only while the forwarding
+  // procedure is the window's: one installed after it stays in place and
+  // reaches the window's own procedure through the forwarding one.
+  // Both in the character set the forwarding procedure was installed with.
+  WNDPROC current = ReadProcedure(theWindow, previous.unicode);
+  if (current == ForwardingWndProc) {
+    InstallProcedure(theWindow, previous.unicode, previous.procedure);
+  }
+  SetStillChained(theWindow, current != ForwardingWndProc);
+  Remove(theWindow, previous);
+  return true;
 }
 
 bool ListenerRegistry::Contains(HWND theWindow) {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,9 +18,6 @@
 #include "WindowProcedure.h"
 
 namespace lumbrix {
-
-inline constexpr ULONG_PTR kNotificationCode = 0x8000 + 3201;       // 35969
-inline constexpr ULONG_PTR kOtherNotificationCode = 0x8000 + 3301;  // 36069
 
 // One subclassed window.
 struct ListenerRecord {
@@ -59,10 +57,6 @@ class ListenerRegistry {
   struct Table;
 
  public:
-  // Records that have left the registry and that nothing reads any more,
-  // for the caller to release (their global references first).
-  using Released = std::vector<std::unique_ptr<ListenerRecord>>;
-
   // A forwarding call's look at the registry: what it finds stays valid
   // until the reading ends. Readings nest.
   class Reading {
@@ -82,24 +76,32 @@ class ListenerRegistry {
   ListenerRegistry(const ListenerRegistry&) = delete;
   ListenerRegistry& operator=(const ListenerRegistry&) = delete;
 
+  // Registers the window for the listener: a record published, then the
+  // forwarding procedure installed. False when nothing changed (registered
+  // already, or the window cannot be subclassed).
+  bool Register(JNIEnv* theEnv, HWND theWindow, jobject theListener);
+  // Gives the window its own procedure back, where the forwarding one is
+  // still the window's, and takes its record out. False when the window
+  // is not registered.
+  bool Unregister(HWND theWindow);
+
+  // Lets go of the records that have left and that no reading can reach
+  // any more: each one's global reference, deleted through the environment
+  // theEnvOf gives for the record's JVM (none: the reference is left to the
+  // JVM), then the record. Cheap when there are none.
+  void ReleaseUnreached(const std::function<JNIEnv*(JavaVM*)>& theEnvOf);
+
   bool Contains(HWND theWindow);
-  // The window's previous procedure, as a forwarding call would call it;
-  // false when the window is not registered.
-  bool Previous(HWND theWindow, WindowProcedure& thePrevious);
 
   // Publishes a record before its window procedure is installed, so no
   // message can find the window unregistered. False when the window is
   // registered already.
   bool Insert(std::unique_ptr<ListenerRecord> theRecord);
-  void SetPreviousWndProc(HWND theWindow, WNDPROC thePrevious);
 
   // Takes the record out of the table, and gives its previous procedure;
-  // the record is released through Reclaim once no reading can reach it.
-  // False when not registered.
+  // the record is released through ReleaseUnreached once no reading can
+  // reach it. False when not registered.
   bool Remove(HWND theWindow, WindowProcedure& thePrevious);
-  // Adds to theReleased the records that have left and that no reading can
-  // reach any more. Cheap when there are none.
-  void Reclaim(Released& theReleased);
 
   // The procedure a window had before it was last unregistered, with the
   // character set of the forwarding procedure's installation, for a message
@@ -107,21 +109,13 @@ class ListenerRegistry {
   // window has been registered again since; a null procedure when the
   // window was never unregistered.
   WindowProcedure FormerWndProc(HWND theWindow);
-  // Whether unregistering left the forwarding procedure in the window's
-  // chain, below a procedure installed after it; so until unregistering
-  // takes it out or the window is forgotten.
-  void SetStillChained(HWND theWindow, bool theChained);
-  bool StillChained(HWND theWindow);
   // Forgets the window entirely: it is being destroyed.
   void Forget(HWND theWindow);
 
-  // Serialises registering and unregistering (publishing a record and
-  // installing the procedure; restoring it and removing the record), so one
-  // never runs between the two steps of the other. Held only around those
-  // steps, never while Java runs, and never by the forwarding procedure.
-  std::mutex& ChangeMutex() { return itsChangeMutex; }
-
  private:
+  // Records that have left the registry and that nothing reads any more.
+  using Released = std::vector<std::unique_ptr<ListenerRecord>>;
+
   // What a change took out, with the tag of its epoch.
   struct Retired {
     ReaderEpochs::Epoch tag;
@@ -129,10 +123,27 @@ class ListenerRegistry {
     std::unique_ptr<ListenerRecord> record;
   };
 
+  // The window's previous procedure, as a forwarding call would call it;
+  // false when the window is not registered.
+  bool Previous(HWND theWindow, WindowProcedure& thePrevious);
+  void SetPreviousWndProc(HWND theWindow, WNDPROC thePrevious);
+  // Adds to theReleased the records that have left and that no reading can
+  // reach any more.
+  void Reclaim(Released& theReleased);
+  // Whether unregistering left the forwarding procedure in the window's
+  // chain, below a procedure installed after it; so until unregistering
+  // takes it out or the window is forgotten.
+  void SetStillChained(HWND theWindow, bool theChained);
+  bool StillChained(HWND theWindow);
+
   // Publishes a table of the records now registered; returns the tag of
   // the one it replaced, which it retires. The lock must be held.
   ReaderEpochs::Epoch Publish();
 
+  // Serialises registering and unregistering (publishing a record and
+  // installing the procedure; restoring it and removing the record), so one
+  // never runs between the two steps of the other. Held only around those
+  // steps, never while Java runs, and never by the forwarding procedure.
   std::mutex itsChangeMutex;
   std::mutex itsMutex;
   std::map<std::uintptr_t, std::unique_ptr<ListenerRecord>> itsRecords;
@@ -145,14 +156,6 @@ class ListenerRegistry {
 };
 
 ListenerRegistry& TheListenerRegistry();
-
-// The subclassing procedure: hands notifications to the listener's
-// handle(String), then every message to the window's previous procedure.
-LRESULT CALLBACK ForwardingWndProc(HWND theWindow, UINT theMessage, WPARAM theWParam,
-                                   LPARAM theLParam);
-
-void Listen(JNIEnv* theEnv, jobject theListener);
-void Unlisten(JNIEnv* theEnv, jobject theListener);
 
 }  // namespace lumbrix
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "CommandChannel.h"
-#include "ListenerRegistry.h"
+#include "Subclassing.h"
 #include "WindowDiscovery.h"
 #include "quillon/EncodedString.h"
 
