@@ -39,7 +39,8 @@ int OrbentService::StartJavaService(int theArgc, char* theArgv[]) {
   Debug(log, "Entering OrbentService::StartJavaService()...");
   // A path the JVM would read as another one fails the start before a JVM
   // is made of it.
-  if (CheckJvmPaths(log, itsPropertyFileName, &itsFailureText) == 0) {
+  if (CheckJvmPaths(log, itsInstallationBase.executablePath, itsInstallationBase.executablePathWide,
+                    itsPropertyFileName, &itsFailureText) == 0) {
     itsFailureCode.store(kExitInstallationPathUnusable);
     return 0;
   }

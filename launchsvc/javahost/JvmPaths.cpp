@@ -5,12 +5,8 @@
 #include <cstdio>
 
 #include "log/Logger.h"
-#include "service/StartUp.h"
 
 namespace {
-
-// The longest path the system can hand out, in characters.
-constexpr DWORD kLongestPath = 32768;
 
 // theWide in the ANSI code page with no look-alikes; false when a
 // character of it has no bytes there.
@@ -73,32 +69,19 @@ bool IsAnsiText(const std::string& theText) {
   return WidenAnsi(theText, ignored);
 }
 
-WideText GetExecutablePathWide() {
-  for (DWORD size = MAX_PATH; size <= kLongestPath; size *= 2) {
-    WideText path(size, WCHAR{0});
-    SetLastError(ERROR_SUCCESS);
-    DWORD length = GetModuleFileNameW(nullptr, path.data(), size);
-    if (length == 0) return {};
-    if (length < size && GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
-      path.resize(length);
-      return path;
-    }
-  }
-  return {};
-}
-
-int CheckJvmPaths(Logger& theLog, const char* thePropertiesPath, std::string* theSentence) {
+int CheckJvmPaths(Logger& theLog, const std::string& theExecutable,
+                  const WideText& theExecutableWide, const char* thePropertiesPath,
+                  std::string* theSentence) {
   const char separator = platform::kNativePathStyle.classPathSeparator;
-  std::string executable = GetExecutablePath();
   std::string fault;
-  switch (FindExecutablePathFault(executable, GetExecutablePathWide(), separator)) {
+  switch (FindExecutablePathFault(theExecutable, theExecutableWide, separator)) {
     case PathFault::kNone: break;
     case PathFault::kOutsideCodePage:
-      fault = "The path of this executable, " + executable + ", holds characters that the " +
+      fault = "The path of this executable, " + theExecutable + ", holds characters that the " +
               CodePageText() + " cannot represent.";
       break;
     case PathFault::kClassPathSeparator:
-      fault = "The path of this executable, " + executable + ", holds '" +
+      fault = "The path of this executable, " + theExecutable + ", holds '" +
               std::string(1, separator) + "', which separates the entries of the class path.";
       break;
   }

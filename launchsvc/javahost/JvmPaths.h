@@ -35,15 +35,14 @@ PathFault FindExecutablePathFault(const std::string& theAnsi, const WideText& th
 // bytes.
 bool IsAnsiText(const std::string& theText);
 
-// The running executable's path as the wide functions give it; empty when
-// the system cannot give it.
-WideText GetExecutablePathWide();
-
 // Judges the executable's path and thePropertiesPath before a JVM is made
-// of them. 1 when both can be handed on; 0 after one ERROR line in theLog
-// that says what is wrong with which path, and the same sentence on
-// standard error (and in *theSentence, if given).
-int CheckJvmPaths(Logger& theLog, const char* thePropertiesPath,
+// of them. theExecutable and theExecutableWide are the executable's path
+// in its two forms, as start-up read them (FindExecutablePathFault). 1 when
+// both paths can be handed on; 0 after one ERROR line in theLog that says
+// what is wrong with which path, and the same sentence on standard error
+// (and in *theSentence, if given).
+int CheckJvmPaths(Logger& theLog, const std::string& theExecutable,
+                  const WideText& theExecutableWide, const char* thePropertiesPath,
                   std::string* theSentence = nullptr);
 
 #endif

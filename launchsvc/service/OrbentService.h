@@ -11,6 +11,7 @@
 
 #include "javahost/WideText.h"
 #include "log/Logger.h"
+#include "service/InstallationBase.h"
 #include "service/StopDeadline.h"
 
 class JvmServices;
@@ -94,6 +95,9 @@ class OrbentService {
   void SetClassPath(const char* theClassPath);
   // The folder of the private runtime's JVM library, as main derives it.
   void SetJvmLibraryDirectory(const char* thePath);
+  // The executable's path as start-up read it, for the registration and
+  // for the check of the paths handed to the JVM.
+  void SetInstallationBase(const InstallationBase& theBase) { itsInstallationBase = theBase; }
   void SetLogFileName(const char* thePath);
   void SetStartType(std::uint32_t theStartType);
   void SetDebugMode(std::int32_t theDebugMode);
@@ -117,9 +121,11 @@ class OrbentService {
     itsJvmServices = theJvmServices;
   }
 
-  // Service installation and removal.
+  // Service installation and removal. StopInstalledService stops the
+  // registered service from outside, through the control manager, and
+  // waits until it has stopped; RemoveService calls it first.
   int InstallService();
-  int StopService();
+  int StopInstalledService();
   int RemoveService();
 
   // The service's run under the control manager, on the service thread.
@@ -193,6 +199,7 @@ class OrbentService {
   char* itsClassPath = nullptr;
   char* itsClassName = nullptr;
   char* itsJvmLibraryDirectory = nullptr;
+  InstallationBase itsInstallationBase;
   std::int32_t itsDebugMode = 0;
   Logger* itsLogger = nullptr;
   std::uint32_t itsCheckPoint = 1;

@@ -5,7 +5,6 @@
 #include "service/OrbentService.h"
 #include "service/ServiceNames.h"
 #include "service/ServiceSettings.h"
-#include "service/StartUp.h"
 #include "service/StopWait.h"
 
 namespace {
@@ -102,11 +101,12 @@ int OrbentService::InstallService() {
   Debug(log,
         "Trying to get the filename of the service executable (this program) by calling "
         "GetModuleFileName()...");
-  // The whole path, however long: a cut path would register the wrong image.
-  std::string modulePath = GetExecutablePath();
+  // The whole path, however long, as start-up read it: a cut path would
+  // register the wrong image.
+  const std::string& modulePath = itsInstallationBase.executablePath;
   if (modulePath.empty()) {
-    Error(log, "Failed to get the filename of this service executable. ",
-          "GetModuleFileName() failed: ");
+    ErrorLine(log, "Failed to get the filename of this service executable. ",
+              "GetModuleFileName() failed: ", itsInstallationBase.executablePathError);
     return 0;
   }
   log.BeginLine(LOG_DEBUG)
@@ -160,7 +160,8 @@ int OrbentService::InstallService() {
   return 1;
 }
 
-int OrbentService::StopService() {
+// The log names this operation StopService, as it always has.
+int OrbentService::StopInstalledService() {
   Logger& log = *GetLogger();
   Debug(log, "Entering OrbentService::StopService()...");
   ServiceHandle manager(OpenManager(log));
@@ -248,7 +249,7 @@ int OrbentService::RemoveService() {
       .Append(itsServiceName)
       .Append(" by calling StopService()...")
       .EndLine(LOG_DEBUG);
-  if (StopService() == 0) return 0;
+  if (StopInstalledService() == 0) return 0;
 
   ServiceHandle manager(OpenManager(log));
   if (!manager) return 0;

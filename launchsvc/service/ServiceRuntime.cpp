@@ -51,8 +51,9 @@ const char* FailureSummary(DWORD theCode) {
   return "failed";
 }
 
-// The work of one SERVICE_CONTROL_STOP (Lifetimes in OrbentService.h, 3).
-void StopService(OrbentService& theRecord) {
+// The running service's own stop: the work of one SERVICE_CONTROL_STOP
+// (Lifetimes in OrbentService.h, 3).
+void StopServiceFromWithin(OrbentService& theRecord) {
   Logger& log = *theRecord.GetLogger();
   // The stop may come as soon as RUNNING is reported, before the class
   // whose cleanup() asks the application to end has been found.
@@ -70,7 +71,7 @@ void StopService(OrbentService& theRecord) {
 DWORD WINAPI StopThreadMain(LPVOID) {
   // No record: the service has ended anyway (Lifetimes, 1).
   OrbentService::EventLease record;
-  if (record) StopService(*record);
+  if (record) StopServiceFromWithin(*record);
   return 0;
 }
 
@@ -122,7 +123,7 @@ void BeginStop(OrbentService& theRecord, DWORD theControlCode, const char* theCo
     CloseHandle(stopThread);
   } else {
     // No thread to spare: the stop runs here, as it must run somewhere.
-    StopService(theRecord);
+    StopServiceFromWithin(theRecord);
   }
 }
 

@@ -14,13 +14,14 @@ struct CoTaskText {
   ~CoTaskText() { CoTaskMemFree(text); }
 };
 
-}  // namespace
-
-std::string GetExecutablePath() {
+// The module path through theRead (GetModuleFileNameA or W), in buffers
+// that double until the whole path fits.
+template <typename Text, typename Read>
+Text ReadModulePath(Read theRead) {
   for (DWORD size = MAX_PATH; size <= kLongestPath; size *= 2) {
-    std::string path(size, '\0');
+    Text path(size, typename Text::value_type{0});
     SetLastError(ERROR_SUCCESS);
-    DWORD length = GetModuleFileNameA(nullptr, path.data(), size);
+    DWORD length = theRead(nullptr, path.data(), size);
     if (length == 0) return {};
     if (length < size && GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
       path.resize(length);
@@ -29,6 +30,20 @@ std::string GetExecutablePath() {
   }
   SetLastError(ERROR_FILENAME_EXCED_RANGE);
   return {};
+}
+
+}  // namespace
+
+std::string GetExecutablePath() { return ReadModulePath<std::string>(GetModuleFileNameA); }
+
+WideText GetExecutablePathWide() { return ReadModulePath<WideText>(GetModuleFileNameW); }
+
+InstallationBase ReadInstallationBase() {
+  InstallationBase base;
+  base.executablePath = GetExecutablePath();
+  base.executablePathError = GetLastError();
+  base.executablePathWide = GetExecutablePathWide();
+  return base;
 }
 
 bool GetLogRoot(std::string& theRoot) {

@@ -7,9 +7,20 @@
 
 #include <string>
 
+#include "javahost/WideText.h"
+#include "service/InstallationBase.h"
+
 // The full path of the running executable, however long; empty when the
 // system cannot give it (GetLastError then tells why).
 std::string GetExecutablePath();
+
+// The same path as the wide functions give it; empty when the system
+// cannot give it.
+WideText GetExecutablePathWide();
+
+// The executable's path in both forms, each read once: main reads it so
+// at start-up and hands the value down; nothing reads the path again.
+InstallationBase ReadInstallationBase();
 
 // The account's LocalAppDataLow folder in the thread's ANSI code page; false
 // when the known folder is not available.

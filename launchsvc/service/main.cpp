@@ -1,6 +1,6 @@
-// Entry point of launchsvc: derives the installation's paths from the
-// executable's own location, once for the whole process, fills the record
-// with them, opens the log, points the DLL search at the private Java
+// Entry point of launchsvc: reads the executable's own path once for the
+// whole process, derives the installation's paths from it, fills the record
+// with both, opens the log, points the DLL search at the private Java
 // runtime and runs the command line's action.
 #include <cstdio>
 #include <string>
@@ -12,9 +12,9 @@
 #include "service/StartUp.h"
 
 int main(int argc, char* argv[]) {
-  std::string executable = GetExecutablePath();
-  DWORD executableError = GetLastError();
-  InstallationPaths paths = DeriveInstallationPaths(executable, platform::kNativePathStyle);
+  const InstallationBase base = ReadInstallationBase();
+  InstallationPaths paths =
+      DeriveInstallationPaths(base.executablePath, platform::kNativePathStyle);
 
   // Without a log root there is no log file: the logger then opens nothing
   // and every line is dropped, as with a log folder that cannot be created.
@@ -32,16 +32,17 @@ int main(int argc, char* argv[]) {
   service->SetPropertyFileName(paths.propertyFile.c_str());
   service->SetClassPath(paths.classPath.c_str());
   service->SetClassName(kMainClassName);
+  service->SetInstallationBase(base);
 
   int result = 0;
-  if (executable.empty()) {
+  if (base.executablePath.empty()) {
     // Every installation path hangs off the executable's path; relative
     // stand-ins would point the class path and the DLL search at the
     // current directory.
     ErrorLine(*service->GetLogger(), "Failed to get the filename of this executable. ",
-              "GetModuleFileName() failed: ", executableError);
+              "GetModuleFileName() failed: ", base.executablePathError);
     std::fprintf(stderr, "Failed to get the filename of this executable. %s\n",
-                 SystemErrorText(executableError).c_str());
+                 SystemErrorText(base.executablePathError).c_str());
   } else {
     service->SetJvmLibraryDirectory(paths.jvmLibraryDirectory.c_str());
     SetJvmDllDirectory(paths.jvmLibraryDirectory);

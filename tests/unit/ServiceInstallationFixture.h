@@ -16,6 +16,7 @@
 #include "TestFiles.h"
 #include "service/InstallationLayout.h"
 #include "service/OrbentService.h"
+#include "service/StartUp.h"
 
 namespace installationtest {
 
@@ -26,8 +27,7 @@ using Texts = std::vector<std::string>;
 inline const std::string kModule = "/opt/talvik viewer/bin/launchsvc";
 inline const std::string kNoDependencies(2, '\0');
 inline const std::string kService = kServiceName;
-inline const std::string kShown =
-    expected::ShownService(kDisplayName, kServiceName);
+inline const std::string kShown = expected::ShownService(kDisplayName, kServiceName);
 
 // Every handle the calls opened is closed once, the manager's only after
 // every service handle, and the stand-in counts none open.
@@ -46,6 +46,8 @@ class ServiceInstallationStandinTest : public ::testing::Test {
     st::ResetServiceManager();
     st::SetSleepsShortened(true);
     st::OverrideModuleFileName(kModule);
+    // As main does at start-up.
+    record.SetInstallationBase(ReadInstallationBase());
     record.SetServiceName(kServiceName);
     record.SetDisplayName(kDisplayName);
     record.SetLogFileName(logPath.c_str());

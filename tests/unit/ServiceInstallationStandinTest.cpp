@@ -53,6 +53,9 @@ class InstallationFailureTest : public ServiceInstallationStandinTest,
 TEST_P(InstallationFailureTest, EndsWithItsResultAndLinesAndNoHandleOpen) {
   const FailureCase& c = GetParam();
   c.script();
+  // Start-up reads the executable's path after the script, as main would in
+  // a process the script describes.
+  record.SetInstallationBase(ReadInstallationBase());
   int result = c.action == Action::kInstall ? record.InstallService() : record.RemoveService();
 
   EXPECT_EQ(result, c.result);
@@ -289,6 +292,7 @@ class ModulePathTest : public ServiceInstallationStandinTest,
 
 TEST_P(ModulePathTest, IsRegisteredWholeInDoubleQuotes) {
   st::OverrideModuleFileName(GetParam());
+  record.SetInstallationBase(ReadInstallationBase());
   ASSERT_EQ(record.InstallService(), 1) << testsupport::Show(Log());
   EXPECT_EQ(CallsOf("CreateServiceA").at(0).binaryPathName, "\"" + GetParam() + "\"");
 }

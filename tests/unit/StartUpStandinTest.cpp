@@ -61,6 +61,22 @@ TEST_F(StartUpStandinTest, WideExecutablePathIsTheBytesReadAsUtf8) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
 }
 
+// Start-up reads the path once in each form; the JVM paths check and the
+// registration get it from here.
+TEST_F(StartUpStandinTest, InstallationBaseHoldsBothFormsOrWhyThereIsNone) {
+  st::OverrideModuleFileName("/opt/\xD0\x96\xD1\x83\xD0\xBA/bin/launchsvc");
+  InstallationBase base = ReadInstallationBase();
+  EXPECT_EQ(base.executablePath, "/opt/\xD0\x96\xD1\x83\xD0\xBA/bin/launchsvc");
+  EXPECT_EQ(std::u16string(base.executablePathWide.begin(), base.executablePathWide.end()),
+            u"/opt/\u0416\u0443\u043a/bin/launchsvc");
+
+  st::FailModuleFileName(ERROR_ACCESS_DENIED);
+  base = ReadInstallationBase();
+  EXPECT_EQ(base.executablePath, "");
+  EXPECT_TRUE(base.executablePathWide.empty());
+  EXPECT_EQ(base.executablePathError, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+}
+
 // A name that is no UTF-8 fails as such even though its wide form, with its
 // U+FFFD, reads back the same.
 TEST_F(StartUpStandinTest, APathThatIsNoUtf8IsOutsideTheCodePage) {

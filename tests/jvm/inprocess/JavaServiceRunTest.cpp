@@ -62,6 +62,7 @@ TEST(JavaServiceRunTest, MainReturningAtOnceEndsTheServiceWithItsTraceAndReports
   record->SetClassPath(RETURNS_AT_ONCE_JAR);
   record->SetClassName("com/talvik/service/ServiceShell");
   record->SetJvmLibraryDirectory(paths.jvmLibraryDirectory.c_str());
+  record->SetInstallationBase(ReadInstallationBase());
   record->itsStatusHandle = reinterpret_cast<SERVICE_STATUS_HANDLE>(0x77);
   // As main does before it dispatches the command.
   SetJvmDllDirectory(paths.jvmLibraryDirectory);
