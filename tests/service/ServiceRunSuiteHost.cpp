@@ -2,6 +2,7 @@
 // scripted control manager (STANDIN_SCM_SCRIPT) with the real JVM and the
 // scenario jars; the manager's record gives every status report and
 // control, the scenario record what the Java side did.
+#include <fstream>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -19,6 +20,8 @@ using suites::JavaSaw;
 using suites::SendWhen;
 using suites::ServiceJvm;
 
+const std::string kEarlierOutput = "what an earlier run printed\n";
+
 Jar JarOf(const std::string& theScenario) {
   static const std::map<std::string, Jar> kJars = {
       {"waits-for-cleanup", Jar::kWaitsForCleanup},
@@ -35,6 +38,7 @@ Jar JarOf(const std::string& theScenario) {
       {"proc-info-with-nul", Jar::kProcInfoWithNul},
       {"proc-info-waits-for-cleanup", Jar::kProcInfoWaitsForCleanup},
       {"throws-from-proc-info", Jar::kThrowsFromProcInfo},
+      {"prints-to-standard-output", Jar::kPrintsToStandardOutput},
   };
   auto found = kJars.find(theScenario);
   if (found == kJars.end()) throw std::invalid_argument("no jar for scenario " + theScenario);
@@ -92,8 +96,14 @@ class HostServiceRig : public suites::ServiceRig {
     if (theStart.cleanups != 1) {
       environment.emplace_back("LAUNCHSVC_SCENARIO_CLEANUPS", std::to_string(theStart.cleanups));
     }
-    itsRun =
-        std::make_unique<ServiceRun>(*itsInstallation, script, environment, theStart.byManager);
+    // Something the output file held before the run, which must stay.
+    auto earlier = [](const testsupport::ChildProfile& theProfile) {
+      std::filesystem::path folder = theProfile.LocalAppDataLow() / "ORBENT" / "log";
+      std::filesystem::create_directories(folder);
+      std::ofstream(folder / expected::kOutputLogFileName, std::ios::binary) << kEarlierOutput;
+    };
+    itsRun = std::make_unique<ServiceRun>(*itsInstallation, script, environment, theStart.byManager,
+                                          earlier);
 
     suites::ServiceEnd end;
     std::optional<testsupport::ProcessResult> result = itsRun->WaitForEnd();
@@ -101,15 +111,11 @@ class HostServiceRig : public suites::ServiceRig {
     end.ended = true;
     end.signal = result->signal;
     end.processExitCode = result->exitCode;
-    std::vector<std::string> errorLines;
-    std::size_t start = 0;
-    for (std::size_t at; (at = result->standardError.find('\n', start)) != std::string::npos;
-         start = at + 1) {
-      errorLines.push_back(result->standardError.substr(start, at - start));
-    }
-    if (start < result->standardError.size())
-      errorLines.push_back(result->standardError.substr(start));
-    end.standardErrorLines = errorLines;
+    const std::string output = itsRun->OutputLog();
+    end.outputKeptEarlier = output.compare(0, kEarlierOutput.size(), kEarlierOutput) == 0;
+    expected::OutputParts parts = itsRun->Output(kEarlierOutput);
+    end.outputStartLines = parts.startLines;
+    end.outputLines = parts.lines;
     ManagerRecord manager = itsRun->Manager();
     std::vector<suites::ServiceStatus> reports;
     for (const Report& report : manager.Reports()) reports.push_back(StatusOf(report));

@@ -41,7 +41,11 @@ struct ServiceRunCase {
   std::optional<Texts> reportsAndThreadStarts;
   std::optional<std::string> dispatchEnd;
   std::optional<std::chrono::milliseconds> leastControlToStopped;
-  std::optional<Texts> standardErrorLines;  // checked where set
+  // What the service printed, as its output file has it after the run's
+  // start line: all of it, and lines that must be among it, in order.
+  // Where either is set, the file kept what it held and got one start line.
+  std::optional<Texts> outputLines;
+  Texts outputHas;
 
   // The log: INFO and ERROR lines in order, the proc_info() lines among the
   // INFO lines (in their order, wherever the other threads' lines fall),

@@ -21,6 +21,7 @@ std::filesystem::path JarFile(Jar theJar) {
     case Jar::kProcInfoWithNul: return SCENARIO_JAR_PROC_INFO_WITH_NUL;
     case Jar::kProcInfoLines: return SCENARIO_JAR_PROC_INFO_LINES;
     case Jar::kProcInfoWaitsForCleanup: return SCENARIO_JAR_PROC_INFO_WAITS_FOR_CLEANUP;
+    case Jar::kPrintsToStandardOutput: return SCENARIO_JAR_PRINTS_TO_STANDARD_OUTPUT;
     case Jar::kDemo: return SCENARIO_JAR_DEMO;
   }
   return {};

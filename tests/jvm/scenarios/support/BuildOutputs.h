@@ -34,6 +34,9 @@ enum class Jar {
   kProcInfoLines,
   // As kWaitsForCleanup, but proc_info() returns once cleanup() has been called.
   kProcInfoWaitsForCleanup,
+  // Prints a line on System.out and one on System.err, lets a thread of its
+  // own end with an uncaught exception, then returns.
+  kPrintsToStandardOutput,
 };
 
 std::filesystem::path JarFile(Jar theJar);
