@@ -102,9 +102,12 @@ void KeepServiceOutput(const OrbentService& theRecord) {
   if (descriptor == -1 || _dup2(descriptor, 1) != 0 || _dup2(descriptor, 2) != 0) {
     Debug(log, "The C runtime's standard output and error could not be bound to the file.");
   }
+  platform::PutStreamOnDescriptor(stdout, 1);
+  platform::PutStreamOnDescriptor(stderr, 2);
   // Unbuffered, so that nothing printed waits in memory for an end that
   // may never flush it.
   std::setvbuf(stdout, nullptr, _IONBF, 0);
+  std::setvbuf(stderr, nullptr, _IONBF, 0);
   file.Release();
   log.BeginLine(LOG_DEBUG)
       .Append("The service's standard output and standard error go to ")

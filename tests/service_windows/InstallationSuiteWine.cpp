@@ -42,17 +42,19 @@ std::vector<std::string> ListStrings(const std::string& theBytes) {
   return strings;
 }
 
-void DeleteEventSource() { RegDeleteKeyA(HKEY_LOCAL_MACHINE, expected::kEventSourceKey.c_str()); }
+void DeleteAnyEventSource() {
+  RegDeleteKeyA(HKEY_LOCAL_MACHINE, expected::kEventSourceKey.c_str());
+}
 
 class WineInstallationRig : public suites::InstallationRig {
  public:
   WineInstallationRig() {
     RemoveTheService();
-    DeleteEventSource();
+    DeleteAnyEventSource();
   }
   ~WineInstallationRig() override {
     RemoveTheService();
-    DeleteEventSource();
+    DeleteAnyEventSource();
   }
 
   InstallationRigKind Kind() const override { return InstallationRigKind::kWine; }

@@ -4,11 +4,15 @@
 // what the Java side saw from the double's record.
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <thread>
 
+#include "ChildProfile.h"
 #include "ExpectedTexts.h"
+#include "OutputFile.h"
 #include "ServiceRunSuite.h"
 #include "ServiceTest.h"
 
@@ -125,6 +129,7 @@ class WineServiceRig : public suites::ServiceRig {
     }
     // The run's lines only, not the installation's.
     itsLog.emplace();
+    const std::string earlierOutput = EarlierOutput();
     DWORD started = StartTheService(theStart.parameters);
     if (started != ERROR_SUCCESS) {
       ADD_FAILURE() << "StartServiceA failed with " << started;
@@ -172,6 +177,13 @@ class WineServiceRig : public suites::ServiceRig {
       DWORD exitCode = 0;
       if (GetExitCodeProcess(process.Get(), &exitCode)) {
         end.processExitCode = static_cast<int>(exitCode);
+      }
+      const std::string output = ReadOutput();
+      end.outputKeptEarlier = output.compare(0, earlierOutput.size(), earlierOutput) == 0;
+      if (*end.outputKeptEarlier) {
+        expected::OutputParts parts = expected::SplitOutput(output.substr(earlierOutput.size()));
+        end.outputStartLines = parts.startLines;
+        end.outputLines = parts.lines;
       }
     }
     end.ended = true;
@@ -228,12 +240,33 @@ class WineServiceRig : public suites::ServiceRig {
   std::string JvmLibrary() const override { return itsInstallation->JvmLibrary(); }
 
   std::string Transcript() const override {
+    const std::string output = ReadOutput();
     return "log:\n" + (itsLog ? itsLog->Show() : std::string()) + "record:\n" +
-           windowstest::Show(Record());
+           windowstest::Show(Record()) + "output file (its last 2000 bytes):\n" +
+           output.substr(output.size() > 2000 ? output.size() - 2000 : 0);
   }
 
  private:
   windowstest::RecordLines Record() const { return itsInstallation->DoubleRecord(); }
+
+  // The account's output file, which every service run in the prefix
+  // appends to.
+  static std::filesystem::path OutputFile() {
+    return testsupport::ChildProfile().LocalAppDataLow() / "ORBENT" / "log" /
+           expected::kOutputLogFileName;
+  }
+  static std::string ReadOutput() {
+    std::ifstream in(OutputFile(), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  // Adds a line to the file, so that it holds something the run must keep,
+  // and gives what it holds then.
+  static std::string EarlierOutput() {
+    std::filesystem::create_directories(OutputFile().parent_path());
+    std::ofstream(OutputFile(), std::ios::binary | std::ios::app)
+        << "what an earlier run printed\r\n";
+    return ReadOutput();
+  }
 
   bool WaitUntil(SendWhen theMoment) const {
     switch (theMoment) {

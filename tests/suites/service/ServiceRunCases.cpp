@@ -363,7 +363,7 @@ std::vector<ServiceRunCase> ServiceRunCases() {
     // line through the standard output handle (the JVM double) or
     // System.out (Java), and one through the C runtime's stderr (the
     // double) or System.err (Java).
-    ServiceRunCase c = Parameters("None", {}, false);
+    ServiceRunCase c = Parameters("Debug", {"-debug"}, true);
     c.name = "PrintsToItsOutputFile";
     c.start.scenario = "prints-to-standard-output";
     c.outputHas = {"scenario output: standard output", "scenario output: standard error"};

@@ -8,6 +8,7 @@
 
 #include "Journal.h"
 #include "Settings.h"
+#include "StandardOutput.h"
 #include "Text.h"
 #include "Vm.h"
 
@@ -75,6 +76,7 @@ jvalue Main(Invocation& theCall) {
   Note("main " + DescribeArguments(vm, theCall.arguments[0].l));
   const Settings& settings = TheSettings();
   const Scenario& scenario = settings.scenario;
+  if (scenario.printsToStandardOutput) PrintToStandardOutput();
   if (scenario.mainThrows) {
     Note("main throws java.lang.IllegalStateException");
     vm.Throw(theCall.thread, "java/lang/IllegalStateException", u"thrown by the scenario's main");
