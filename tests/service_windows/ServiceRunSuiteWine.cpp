@@ -178,14 +178,15 @@ class WineServiceRig : public suites::ServiceRig {
       if (GetExitCodeProcess(process.Get(), &exitCode)) {
         end.processExitCode = static_cast<int>(exitCode);
       }
-      const std::string output = ReadOutput();
-      end.outputKeptEarlier = output.compare(0, earlierOutput.size(), earlierOutput) == 0;
-      if (*end.outputKeptEarlier) {
-        expected::OutputParts parts = expected::SplitOutput(output.substr(earlierOutput.size()));
-        end.outputStartLines = parts.startLines;
-        end.outputLines = parts.lines;
-      }
     }
+    // What the service printed before it reported SERVICE_STOPPED is in
+    // the file; a process that was still found has ended, so all it printed.
+    const std::string output = ReadOutput();
+    end.outputKeptEarlier = output.compare(0, earlierOutput.size(), earlierOutput) == 0;
+    expected::OutputParts parts =
+        expected::SplitOutput(*end.outputKeptEarlier ? output.substr(earlierOutput.size()) : output);
+    end.outputStartLines = parts.startLines;
+    end.outputLines = parts.lines;
     end.ended = true;
     return end;
   }

@@ -118,15 +118,16 @@ TEST_P(ServiceRunSuite, EndsAsTheScenarioAndTheControlsMakeIt) {
         << rig->Transcript();
   }
 
-  if (end.outputLines && (c.outputLines || !c.outputHas.empty())) {
+  if (end.outputKeptEarlier && (c.outputLines || !c.outputHas.empty())) {
     EXPECT_EQ(end.outputKeptEarlier, std::optional<bool>(true)) << rig->Transcript();
     EXPECT_EQ(end.outputStartLines.value_or(Texts{}).size(), 1u) << rig->Transcript();
-    if (c.outputLines) EXPECT_EQ(*end.outputLines, *c.outputLines) << rig->Transcript();
-    auto at = end.outputLines->begin();
+    const Texts lines = end.outputLines.value_or(Texts{});
+    if (c.outputLines) EXPECT_EQ(lines, *c.outputLines) << rig->Transcript();
+    auto at = lines.begin();
     for (const std::string& line : c.outputHas) {
-      at = std::find(at, end.outputLines->end(), line);
-      EXPECT_NE(at, end.outputLines->end()) << line << "\n" << rig->Transcript();
-      if (at == end.outputLines->end()) break;
+      at = std::find(at, lines.end(), line);
+      EXPECT_NE(at, lines.end()) << line << "\n" << rig->Transcript();
+      if (at == lines.end()) break;
       ++at;
     }
   }
