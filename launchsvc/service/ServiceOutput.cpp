@@ -101,9 +101,10 @@ void KeepServiceOutput(const OrbentService& theRecord) {
   int descriptor = _open_osfhandle(reinterpret_cast<std::intptr_t>(file.get()), 0);
   if (descriptor == -1 || _dup2(descriptor, 1) != 0 || _dup2(descriptor, 2) != 0) {
     Debug(log, "The C runtime's standard output and error could not be bound to the file.");
+  } else {
+    platform::PutStreamOnDescriptor(stdout, 1);
+    platform::PutStreamOnDescriptor(stderr, 2);
   }
-  platform::PutStreamOnDescriptor(stdout, 1);
-  platform::PutStreamOnDescriptor(stderr, 2);
   // Unbuffered, so that nothing printed waits in memory for an end that
   // may never flush it.
   std::setvbuf(stdout, nullptr, _IONBF, 0);
