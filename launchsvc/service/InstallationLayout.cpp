@@ -10,6 +10,7 @@ constexpr std::string_view kJarsRelative = "..\\..\\jars";
 constexpr std::string_view kOrbentRelative = "ORBENT";
 constexpr std::string_view kLogRelative = "ORBENT\\log";
 constexpr std::string_view kLogFileName = "TalvikViewerLaunchServiceShell.log";
+constexpr std::string_view kOutputLogFileName = "TalvikViewerLaunchServiceShell.out.log";
 
 // Drops each "name/.." pair; a leading separator and leading ".." stay.
 std::string FoldParentSteps(const std::string& path, char separator) {
@@ -69,4 +70,10 @@ LogPaths DeriveLogPaths(std::string_view theLogRoot, const platform::PathStyle& 
   paths.logFolder = JoinPath(theLogRoot, kLogRelative, theStyle);
   paths.logFile = paths.logFolder + theStyle.separator + std::string(kLogFileName);
   return paths;
+}
+
+std::string OutputLogPath(std::string_view theLogFile, const platform::PathStyle& theStyle) {
+  std::string_view::size_type separator = theLogFile.rfind(theStyle.separator);
+  if (separator == std::string_view::npos) return {};
+  return std::string(theLogFile.substr(0, separator + 1)) + std::string(kOutputLogFileName);
 }

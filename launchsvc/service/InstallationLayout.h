@@ -38,4 +38,8 @@ InstallationPaths DeriveInstallationPaths(std::string_view theExecutablePath,
 
 LogPaths DeriveLogPaths(std::string_view theLogRoot, const platform::PathStyle& theStyle);
 
+// The file a service's standard output and error go to, in the folder of
+// the log file theLogFile; empty when theLogFile names no folder.
+std::string OutputLogPath(std::string_view theLogFile, const platform::PathStyle& theStyle);
+
 #endif

@@ -12,6 +12,7 @@
 #include "service/OrbentService.h"
 #include "service/ProcessInfoLog.h"
 #include "service/ServiceNames.h"
+#include "service/ServiceOutput.h"
 #include "service/StopTimes.h"
 
 namespace {
@@ -180,6 +181,9 @@ void WINAPI ServiceMain(DWORD theArgc, LPSTR* theArgv) {
     }
   }
   record->GetLogger()->SetLevel(level);
+  // Before anything loads the JVM library, whose runtime takes the
+  // standard handles as it finds them.
+  KeepServiceOutput(*record);
   record->RunService(theArgc, theArgv);
   serviceThreadEnd.Finished();
 }

@@ -3,6 +3,7 @@
 #ifndef LAUNCHSVC_PLATFORM_TRAITS_H
 #define LAUNCHSVC_PLATFORM_TRAITS_H
 
+#include <cstdio>
 #include <ctime>
 
 namespace platform {
@@ -64,6 +65,14 @@ inline constexpr bool kAppendsAreAtomic = kWindowsAppendsAreAtomic;
 inline constexpr const char* kTextLineEnd = kWindowsLineEnd;
 inline constexpr const char* kJvmLibraryName = "jvm.dll";
 inline void LocalTime(std::time_t when, std::tm& local) { localtime_s(&local, &when); }
+// Puts the C runtime's standard stream on its descriptor. A process started
+// without standard handles (a service) has msvcrt's stdout and stderr on
+// no descriptor at all under Wine, as under Windows' newer runtime, and
+// neither _dup2 nor freopen moves them then (Wine's freopen refuses such a
+// stream); msvcrt's FILE record is public, so the stream is pointed at it.
+inline void PutStreamOnDescriptor(std::FILE* stream, int descriptor) {
+  if (_fileno(stream) < 0) stream->_file = descriptor;
+}
 #else
 inline constexpr PathStyle kNativePathStyle = kPosixPathStyle;
 inline constexpr LibraryImageStyle kNativeLibraryImage = kPosixLibraryImage;
@@ -71,6 +80,8 @@ inline constexpr bool kAppendsAreAtomic = kPosixAppendsAreAtomic;
 inline constexpr const char* kTextLineEnd = kPosixLineEnd;
 inline constexpr const char* kJvmLibraryName = "libjvm.so";
 inline void LocalTime(std::time_t when, std::tm& local) { localtime_r(&when, &local); }
+// A POSIX stream always writes to its descriptor.
+inline void PutStreamOnDescriptor(std::FILE*, int) {}
 #endif
 
 }  // namespace platform

@@ -101,8 +101,8 @@ struct EventCase {
   PrivateRuntime runtime;
   std::string folder;  // the installation root's name; empty: the default
   std::string script;
-  unsigned id;              // the message's ID: the service-specific code, 100 for none
-  std::string causeStart;   // how the log's ERROR line of the cause begins
+  unsigned id;             // the message's ID: the service-specific code, 100 for none
+  std::string causeStart;  // how the log's ERROR line of the cause begins
 };
 
 void PrintTo(const EventCase& theCase, std::ostream* os) { *os << theCase.what; }
@@ -126,9 +126,8 @@ TEST_P(FailureEventTest, ReportsOneErrorEntryWithItsMessageAndTheLoggedCause) {
   EXPECT_EQ(event.type, kErrorType) << run.Transcript();
   EXPECT_EQ(event.category, 0u) << run.Transcript();
   EXPECT_EQ(event.id, c.id) << run.Transcript();
-  EXPECT_EQ(event.strings,
-            (Texts{Recorded(expected::kDisplayName), Recorded(kServiceName),
-                   Recorded(errors.front())}))
+  EXPECT_EQ(event.strings, (Texts{Recorded(expected::kDisplayName), Recorded(kServiceName),
+                                  Recorded(errors.front())}))
       << run.Transcript();
 
   // The source is the service's, on the local machine, and is given back
@@ -145,8 +144,8 @@ TEST_P(FailureEventTest, ReportsOneErrorEntryWithItsMessageAndTheLoggedCause) {
   EXPECT_LT(reported, deregistered) << run.Transcript();
   // Given out and given back: the handle of the entry.
   EXPECT_EQ(Field(record.Lines()[registered], "handle"), event.handle) << run.Transcript();
-  EXPECT_EQ(record.Lines()[deregistered], "call DeregisterEventSource handle=" + event.handle +
-                                              " -> ok")
+  EXPECT_EQ(record.Lines()[deregistered],
+            "call DeregisterEventSource handle=" + event.handle + " -> ok")
       << run.Transcript();
   if (c.id != 100) {
     EXPECT_LT(deregistered, LineOf(record, "report state=1 ")) << run.Transcript();
@@ -176,6 +175,11 @@ INSTANTIATE_TEST_SUITE_P(
         // The log escapes the tab; the entry's string is the line as logged.
         EventCase{"installation path with a control byte", Jar::kReturnsAtOnce,
                   PrivateRuntime::Jdk(), "tab\there:and:more", "", 7,
+                  "Failed to start Java service. The path of this "},
+        // A carriage return and a line feed are \r and \n in the log, and so
+        // in the entry.
+        EventCase{"installation path with line break bytes", Jar::kReturnsAtOnce,
+                  PrivateRuntime::Jdk(), "cr\rlf\nhere:and:more", "", 7,
                   "Failed to start Java service. The path of this "},
         EventCase{"handler registration", Jar::kReturnsAtOnce, PrivateRuntime::Jdk(), "",
                   "register-fails=5", 100,

@@ -119,6 +119,27 @@ class HostInstallationRig : public suites::InstallationRig {
     st::AddServiceRegistration(*stored);
   }
 
+  void DeleteEventSource() override {
+    st::UseServiceDatabaseFile(Database().string());
+    ASSERT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, expected::kEventSourceKey.c_str()), ERROR_SUCCESS);
+  }
+
+  void RegisterFrom(const std::string& theProgram) override {
+    std::optional<st::ServiceRegistration> stored = Stored();
+    ASSERT_TRUE(stored.has_value());
+    stored->imagePath = "\"" + theProgram + "\"";
+    st::AddServiceRegistration(*stored);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, expected::kEventSourceKey.c_str(), 0, nullptr,
+                              REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    LONG set = RegSetValueExA(key, "EventMessageFile", 0, REG_EXPAND_SZ,
+                              reinterpret_cast<const BYTE*>(theProgram.c_str()),
+                              static_cast<DWORD>(theProgram.size() + 1));
+    RegCloseKey(key);
+    ASSERT_EQ(set, ERROR_SUCCESS);
+  }
+
   std::vector<std::string> LogAt(const std::string& theLevel) const override {
     return testsupport::TextsAt(itsLog, theLevel);
   }
@@ -166,6 +187,10 @@ INSTANTIATE_TEST_SUITE_P(Host, InstallationSuite,
                          testing::Combine(testing::Values(servicetest::kMaker),
                                           testing::ValuesIn(RegistrationCases())),
                          CaseName<RegistrationCase>);
+INSTANTIATE_TEST_SUITE_P(Host, DamagedRegistrationSuite,
+                         testing::Combine(testing::Values(servicetest::kMaker),
+                                          testing::ValuesIn(DamagedRegistrationCases())),
+                         CaseName<DamagedRegistrationCase>);
 INSTANTIATE_TEST_SUITE_P(
     Host, RefusedCommandSuite,
     testing::Combine(testing::Values(servicetest::kMaker),

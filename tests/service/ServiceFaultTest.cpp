@@ -53,7 +53,16 @@ TEST_P(LogBlockedServiceTest, StartsStopsAndReportsAsUsual) {
   EXPECT_EQ(run.Manager().DispatchEnd(), "stopped") << run.Transcript();
   EXPECT_EQ(run.Scenario().Values("cleanup"), (Texts{"1"})) << run.Transcript();
   EXPECT_TRUE(run.Scenario().Has("main-returning")) << run.Transcript();
-  EXPECT_EQ(suites::DescribeOrbentFolder(localAppDataLow), before);
+  // A log folder that is there takes the service's output file beside the
+  // log it cannot write; nothing else changes.
+  std::string after = suites::DescribeOrbentFolder(localAppDataLow);
+  const std::string outputEntry = "ORBENT/log/" + expected::kOutputLogFileName + " file: ";
+  if (std::size_t at = after.find(outputEntry); at != std::string::npos) {
+    EXPECT_EQ(GetParam(), LogBlock::kFolderForLogFile);
+    EXPECT_EQ(run.Output().startLines.size(), 1u) << run.Transcript();
+    after.erase(at, run.OutputLog().size() + outputEntry.size());
+  }
+  EXPECT_EQ(after, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, LogBlockedServiceTest,
@@ -86,7 +95,9 @@ TEST_P(NoJvmServiceTest, SaysSoAndStopsWithTheServiceSpecificExitCode) {
   ASSERT_TRUE(end.has_value()) << "still running\n" << run.Transcript();
 
   EXPECT_EQ(end->exitCode, 0) << run.Transcript();
-  EXPECT_EQ(end->standardError, "Failed to create JVM.\n") << run.Transcript();
+  // What the service prints goes to its output file.
+  EXPECT_EQ(end->standardError, "") << run.Transcript();
+  EXPECT_EQ(run.Output().lines, Texts{"Failed to create JVM."}) << run.Transcript();
   // ERROR_SERVICE_SPECIFIC_ERROR (1066) with service-specific code 1.
   EXPECT_EQ(run.Manager().Reports(),
             (std::vector<Report>{Taken(kStartPending, 1, 3000), Taken(kStopped, 0, 0, 1066, 1)}))
@@ -134,7 +145,8 @@ TEST_P(UnusablePathServiceTest, StopsWithItsOwnServiceSpecificExitCodeBeforeAnyJ
   const std::string sentence = "Failed to start Java service. The path of this executable, " +
                                installation.Program().string() + ", " + GetParam().fault;
   EXPECT_EQ(end->exitCode, 0) << run.Transcript();
-  EXPECT_EQ(end->standardError, sentence + "\n") << run.Transcript();
+  EXPECT_EQ(end->standardError, "") << run.Transcript();
+  EXPECT_EQ(run.Output().lines, Texts{sentence}) << run.Transcript();
   // ERROR_SERVICE_SPECIFIC_ERROR (1066) with service-specific code 7.
   EXPECT_EQ(run.Manager().Reports(),
             (std::vector<Report>{Taken(kStartPending, 1, 3000), Taken(kStopped, 0, 0, 1066, 7)}))
@@ -194,7 +206,7 @@ TEST_P(JavaExceptionServiceTest, IsDescribedAndTheServiceStops) {
   ASSERT_TRUE(end.has_value()) << "still running\n" << run.Transcript();
 
   EXPECT_EQ(end->exitCode, 0) << run.Transcript();
-  EXPECT_EQ(scenarios::Occurrences(end->standardError, c.described), 1u) << run.Transcript();
+  EXPECT_EQ(scenarios::Occurrences(run.OutputLog(), c.described), 1u) << run.Transcript();
   EXPECT_EQ(run.Manager().Reports(), c.reports) << run.Transcript();
   EXPECT_EQ(run.Manager().DispatchEnd(), "stopped") << run.Transcript();
   // Every row's JVM exists: its line follows the starting line.

@@ -25,6 +25,8 @@ using suites::JavaSaw;
 using suites::SendWhen;
 using suites::ServiceJvm;
 
+const std::string kEarlierOutput = "what an earlier run printed\n";
+
 Jar JarOf(const std::string& theScenario) {
   static const std::map<std::string, Jar> kJars = {
       {"waits-for-cleanup", Jar::kWaitsForCleanup},
@@ -44,6 +46,7 @@ Jar JarOf(const std::string& theScenario) {
       {"proc-info-with-nul", Jar::kProcInfoWithNul},
       {"proc-info-waits-for-cleanup", Jar::kProcInfoWaitsForCleanup},
       {"throws-from-proc-info", Jar::kThrowsFromProcInfo},
+      {"prints-to-standard-output", Jar::kPrintsToStandardOutput},
   };
   auto found = kJars.find(theScenario);
   if (found == kJars.end()) throw std::invalid_argument("no jar for scenario " + theScenario);
@@ -146,14 +149,19 @@ class HostServiceRig : public suites::ServiceRig {
     if (theStart.cleanups != 1) {
       environment.emplace_back("LAUNCHSVC_SCENARIO_CLEANUPS", std::to_string(theStart.cleanups));
     }
-    scenarios::ProfileSetup setup;
-    if (theStart.logLock) {
-      // Held until the next run or the rig's end, past the run's end.
-      setup = [this, lock = *theStart.logLock](const testsupport::ChildProfile& theProfile) {
+    // Something the output file held before the run, which must stay; and
+    // a lock another process holds on the log, held until the next run or
+    // the rig's end, past the run's end.
+    std::optional<testsupport::LogLock> logLock = theStart.logLock;
+    auto setup = [this, logLock](const testsupport::ChildProfile& theProfile) {
+      std::filesystem::path folder = theProfile.LocalAppDataLow() / "ORBENT" / "log";
+      std::filesystem::create_directories(folder);
+      std::ofstream(folder / expected::kOutputLogFileName, std::ios::binary) << kEarlierOutput;
+      if (logLock) {
         itsLockHolder = std::make_unique<testsupport::LogLockHolder>(
-            lock, testsupport::LogFileBelow(theProfile.LocalAppDataLow()));
-      };
-    }
+            *logLock, testsupport::LogFileBelow(theProfile.LocalAppDataLow()));
+      }
+    };
     itsLockHolder.reset();
     itsRun = std::make_unique<ServiceRun>(*itsInstallation, script, environment, theStart.byManager,
                                           setup);
@@ -165,15 +173,11 @@ class HostServiceRig : public suites::ServiceRig {
     end.ended = true;
     end.signal = result->signal;
     end.processExitCode = result->exitCode;
-    std::vector<std::string> errorLines;
-    std::size_t start = 0;
-    for (std::size_t at; (at = result->standardError.find('\n', start)) != std::string::npos;
-         start = at + 1) {
-      errorLines.push_back(result->standardError.substr(start, at - start));
-    }
-    if (start < result->standardError.size())
-      errorLines.push_back(result->standardError.substr(start));
-    end.standardErrorLines = errorLines;
+    const std::string output = itsRun->OutputLog();
+    end.outputKeptEarlier = output.compare(0, kEarlierOutput.size(), kEarlierOutput) == 0;
+    expected::OutputParts parts = itsRun->Output(kEarlierOutput);
+    end.outputStartLines = parts.startLines;
+    end.outputLines = parts.lines;
     ManagerRecord manager = itsRun->Manager();
     std::vector<suites::ServiceStatus> reports;
     for (const Report& report : manager.Reports()) reports.push_back(StatusOf(report));

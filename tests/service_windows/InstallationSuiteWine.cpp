@@ -44,17 +44,19 @@ std::vector<std::string> ListStrings(const std::string& theBytes) {
   return strings;
 }
 
-void DeleteEventSource() { RegDeleteKeyA(HKEY_LOCAL_MACHINE, expected::kEventSourceKey.c_str()); }
+void DeleteAnyEventSource() {
+  RegDeleteKeyA(HKEY_LOCAL_MACHINE, expected::kEventSourceKey.c_str());
+}
 
 class WineInstallationRig : public suites::InstallationRig {
  public:
   WineInstallationRig() {
     RemoveTheService();
-    DeleteEventSource();
+    DeleteAnyEventSource();
   }
   ~WineInstallationRig() override {
     RemoveTheService();
-    DeleteEventSource();
+    DeleteAnyEventSource();
   }
 
   InstallationRigKind Kind() const override { return InstallationRigKind::kWine; }
@@ -151,6 +153,27 @@ class WineInstallationRig : public suites::InstallationRig {
     ADD_FAILURE() << "Wine's manager reports the state of a service that runs";
   }
 
+  void DeleteEventSource() override {
+    ASSERT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, expected::kEventSourceKey.c_str()), ERROR_SUCCESS);
+  }
+
+  void RegisterFrom(const std::string& theProgram) override {
+    const std::string image = "\"" + theProgram + "\"";
+    ServiceHandle service = OpenTheService();
+    ASSERT_TRUE(ChangeServiceConfigA(service.Get(), SERVICE_NO_CHANGE, SERVICE_NO_CHANGE,
+                                     SERVICE_NO_CHANGE, image.c_str(), nullptr, nullptr, nullptr,
+                                     nullptr, nullptr, nullptr));
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, expected::kEventSourceKey.c_str(), 0, nullptr,
+                              REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    LONG set = RegSetValueExA(key, "EventMessageFile", 0, REG_EXPAND_SZ,
+                              reinterpret_cast<const BYTE*>(theProgram.c_str()),
+                              static_cast<DWORD>(theProgram.size() + 1));
+    RegCloseKey(key);
+    ASSERT_EQ(set, ERROR_SUCCESS);
+  }
+
   std::vector<std::string> LogAt(const std::string& theLevel) const override {
     return itsLog ? itsLog->At(theLevel) : std::vector<std::string>{};
   }
@@ -187,6 +210,10 @@ INSTANTIATE_TEST_SUITE_P(Wine, InstallationSuite,
                          testing::Combine(testing::Values(servicewin::kMaker),
                                           testing::ValuesIn(RegistrationCases())),
                          CaseName<RegistrationCase>);
+INSTANTIATE_TEST_SUITE_P(Wine, DamagedRegistrationSuite,
+                         testing::Combine(testing::Values(servicewin::kMaker),
+                                          testing::ValuesIn(DamagedRegistrationCases())),
+                         CaseName<DamagedRegistrationCase>);
 INSTANTIATE_TEST_SUITE_P(
     Wine, RefusedCommandSuite,
     testing::Combine(testing::Values(servicewin::kMaker),

@@ -5,7 +5,9 @@
 // from Wine's trace of them (WineEventLog.h).
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -13,6 +15,7 @@
 #include "ChildProfile.h"
 #include "ExpectedTexts.h"
 #include "LogLockHolder.h"
+#include "OutputFile.h"
 #include "ServiceRunSuite.h"
 #include "ServiceTest.h"
 #include "WineEventLog.h"
@@ -152,6 +155,7 @@ class WineServiceRig : public suites::ServiceRig {
     // The run's lines and entries only, not the installation's.
     itsLog.emplace();
     WineEventLog events;
+    const std::string earlierOutput = EarlierOutput();
     DWORD started = StartTheService(theStart.parameters);
     if (started != ERROR_SUCCESS) {
       ADD_FAILURE() << "StartServiceA failed with " << started;
@@ -207,6 +211,14 @@ class WineServiceRig : public suites::ServiceRig {
       for (const WineEvent& event : events.Events()) entries.push_back({event.id, event.strings});
       end.events = entries;
     }
+    // What the service printed before it reported SERVICE_STOPPED is in
+    // the file; a process that was still found has ended, so all it printed.
+    const std::string output = ReadOutput();
+    end.outputKeptEarlier = output.compare(0, earlierOutput.size(), earlierOutput) == 0;
+    expected::OutputParts parts =
+        expected::SplitOutput(*end.outputKeptEarlier ? output.substr(earlierOutput.size()) : output);
+    end.outputStartLines = parts.startLines;
+    end.outputLines = parts.lines;
     end.ended = true;
     return end;
   }
@@ -261,12 +273,33 @@ class WineServiceRig : public suites::ServiceRig {
   std::string JvmLibrary() const override { return itsInstallation->JvmLibrary(); }
 
   std::string Transcript() const override {
+    const std::string output = ReadOutput();
     return "log:\n" + (itsLog ? itsLog->Show() : std::string()) + "record:\n" +
-           windowstest::Show(Record());
+           windowstest::Show(Record()) + "output file (its last 2000 bytes):\n" +
+           output.substr(output.size() > 2000 ? output.size() - 2000 : 0);
   }
 
  private:
   windowstest::RecordLines Record() const { return itsInstallation->DoubleRecord(); }
+
+  // The account's output file, which every service run in the prefix
+  // appends to.
+  static std::filesystem::path OutputFile() {
+    return testsupport::ChildProfile().LocalAppDataLow() / "ORBENT" / "log" /
+           expected::kOutputLogFileName;
+  }
+  static std::string ReadOutput() {
+    std::ifstream in(OutputFile(), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  // Adds a line to the file, so that it holds something the run must keep,
+  // and gives what it holds then.
+  static std::string EarlierOutput() {
+    std::filesystem::create_directories(OutputFile().parent_path());
+    std::ofstream(OutputFile(), std::ios::binary | std::ios::app)
+        << "what an earlier run printed\r\n";
+    return ReadOutput();
+  }
 
   bool WaitUntil(SendWhen theMoment) const {
     switch (theMoment) {

@@ -32,6 +32,7 @@ struct LogRootCase {
   const char* root;
   const char* logFolder;
   const char* logFile;
+  const char* outputFile;  // where a service's standard output and error go
 };
 
 class LogPathsTest : public ::testing::TestWithParam<LogRootCase> {};
@@ -42,6 +43,7 @@ TEST_P(LogPathsTest, LogFolderBelowTheRootWithOneBackslash) {
   EXPECT_EQ(paths.logFile, GetParam().logFile);
   EXPECT_EQ(paths.logFolder.rfind(paths.orbentFolder, 0), 0u);
   EXPECT_EQ(paths.logFolder.substr(paths.orbentFolder.size()), "\\log");
+  EXPECT_EQ(OutputLogPath(paths.logFile, kWindowsPathStyle), GetParam().outputFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -49,11 +51,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LogRootCase{
             "C:\\Users\\u\\AppData\\LocalLow", "C:\\Users\\u\\AppData\\LocalLow\\ORBENT\\log",
-            "C:\\Users\\u\\AppData\\LocalLow\\ORBENT\\log\\TalvikViewerLaunchServiceShell.log"},
+            "C:\\Users\\u\\AppData\\LocalLow\\ORBENT\\log\\TalvikViewerLaunchServiceShell.log",
+            "C:\\Users\\u\\AppData\\LocalLow\\ORBENT\\log\\TalvikViewerLaunchServiceShell.out.log"},
         LogRootCase{
             "C:\\Users\\u\\AppData\\LocalLow\\", "C:\\Users\\u\\AppData\\LocalLow\\ORBENT\\log",
-            "C:\\Users\\u\\AppData\\LocalLow\\ORBENT\\log\\TalvikViewerLaunchServiceShell.log"},
-        LogRootCase{"", "ORBENT\\log", "ORBENT\\log\\TalvikViewerLaunchServiceShell.log"}));
+            "C:\\Users\\u\\AppData\\LocalLow\\ORBENT\\log\\TalvikViewerLaunchServiceShell.log",
+            "C:\\Users\\u\\AppData\\LocalLow\\ORBENT\\log\\TalvikViewerLaunchServiceShell.out.log"},
+        LogRootCase{"", "ORBENT\\log", "ORBENT\\log\\TalvikViewerLaunchServiceShell.log",
+                    "ORBENT\\log\\TalvikViewerLaunchServiceShell.out.log"}));
+
+// A log path that names no folder (no log root: the log opens nothing)
+// gives no output file either.
+TEST(OutputLogPathTest, FollowsTheLogFilesFolderOrIsEmpty) {
+  EXPECT_EQ(OutputLogPath("/home/u/.local/share/LocalLow/ORBENT/log/x.log", kPosixPathStyle),
+            "/home/u/.local/share/LocalLow/ORBENT/log/TalvikViewerLaunchServiceShell.out.log");
+  EXPECT_EQ(OutputLogPath("", kPosixPathStyle), "");
+  EXPECT_EQ(OutputLogPath("", kWindowsPathStyle), "");
+  EXPECT_EQ(OutputLogPath("C:\\a/b.log", kPosixPathStyle),
+            "C:\\a/TalvikViewerLaunchServiceShell.out.log");
+}
 
 TEST(JoinPathTest, EmptyBaseGetsNoSeparator) {
   EXPECT_EQ(JoinPath("", "a\\b", kWindowsPathStyle), "a\\b");

@@ -1,6 +1,7 @@
 // Installing, updating and removing the service registration against the
 // stand-in's manager: what each step asks of the manager, what it logs,
 // its result when a step fails, and that no handle stays open.
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -457,6 +458,20 @@ TEST_F(ServiceInstallationStandinTest, RemoveOfAnUninstalledServiceExitsWithOne)
   EXPECT_EQ(DispatchCommand(2, const_cast<char**>(argv)), 0) << "main turns 0 into exit code 1";
   EXPECT_EQ(Errors(), (Texts{"Failed to open service. OpenService() failed: " + kNoSuchService}));
   EXPECT_TRUE(ClosedServiceHandlesFirst(st::ServiceManagerCalls()));
+}
+
+// A service registered without an event source (an older install, or the
+// key deleted since): -r removes it and says at DEBUG that there was none.
+TEST_F(ServiceInstallationStandinTest, RemoveWithoutAnEventSourceSaysSoAtDebugOnly) {
+  Registered(SERVICE_STOPPED);
+  ASSERT_FALSE(st::FindRegistryKey(expected::kEventSourceKey).has_value());
+  record.GetLogger()->SetLevel(LOG_DEBUG);
+  EXPECT_EQ(record.RemoveService(), 1);
+  EXPECT_EQ(testsupport::TextsAt(Log(), "WARN"), Texts{});
+  Texts debugs = testsupport::TextsAt(Log(), "DEBUG");
+  EXPECT_EQ(std::count(debugs.begin(), debugs.end(), "The event source is not registered."), 1)
+      << testsupport::Show(Log());
+  EXPECT_EQ(Infos(), (Texts{kShown + " is not started.", kShown + " is removed."}));
 }
 
 }  // namespace

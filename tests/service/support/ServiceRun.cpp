@@ -1,6 +1,7 @@
 #include "ServiceRun.h"
 
 #include "ExpectedTexts.h"
+#include "JniCheck.h"
 
 namespace servicetest {
 
@@ -48,6 +49,13 @@ ServiceRun::ServiceRun(const Installation& theInstallation, const std::string& t
       itsRun(theInstallation, {},
              ManagerEnvironment(theInstallation, theScript, theEnvironment, theStartedByManager),
              theSetup) {}
+
+expected::OutputParts ServiceRun::Output(const std::string& theEarlier) const {
+  std::string text = OutputLog();
+  if (text.compare(0, theEarlier.size(), theEarlier) == 0) text.erase(0, theEarlier.size());
+  return expected::SplitOutput(scenarios::WithoutSignalHandlerReport(
+      scenarios::WithoutPickedUpOptions(scenarios::WithoutJvmWarnings(text))));
+}
 
 std::string ServiceRun::Transcript() const {
   return itsRun.Transcript() + Manager().Text() + testsupport::Show(Log());

@@ -13,6 +13,7 @@
 #include "ConsoleRun.h"
 #include "LogLines.h"
 #include "ManagerRecord.h"
+#include "OutputFile.h"
 
 namespace servicetest {
 
@@ -53,6 +54,16 @@ class ServiceRun {
   std::vector<std::string> LogAt(const std::string& theLevel) const {
     return testsupport::TextsAt(Log(), theLevel);
   }
+
+  // The service's output file as the run left it (TalvikViewerLaunchServiceShell.out.log
+  // beside the log), and its path.
+  std::string OutputLog() const { return itsRun.OutputLog(); }
+  std::filesystem::path OutputLogFile() const { return itsRun.OutputLogFile(); }
+  // What the run's program and its JVM printed into it: its lines after
+  // what theEarlier held, without the start lines, the JVM's warning lines,
+  // its line naming JAVA_TOOL_OPTIONS and the JNI checks' report on signal
+  // handlers (as WaitForEnd leaves the process's own streams).
+  expected::OutputParts Output(const std::string& theEarlier = "") const;
 
   // The INFO line naming the installation's JVM library once a JVM exists.
   const std::string& JvmCreatedLine() const { return itsJvmCreatedLine; }

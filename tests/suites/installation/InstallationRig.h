@@ -84,6 +84,12 @@ class InstallationRig {
   virtual std::optional<EventSource> ReadEventSource() = 0;
   // Makes the manager report theState for the registered service (host).
   virtual void SetServiceState(unsigned theState) = 0;
+  // Deletes the service's event source key, as an administrator or a
+  // registry cleaner may.
+  virtual void DeleteEventSource() = 0;
+  // Leaves the registration's image path and the event source's message
+  // file naming theProgram, as a first install from there left them.
+  virtual void RegisterFrom(const std::string& theProgram) = 0;
   // The texts of the last run's log lines at theLevel ("INFO", "WARN", ...).
   virtual std::vector<std::string> LogAt(const std::string& theLevel) const = 0;
   // The lines of the last run's manager record that start with thePrefix,

@@ -94,6 +94,9 @@ void ExpectEventSource(InstallationRig& theRig) {
 void PrintTo(const RegistrationCase& theCase, std::ostream* theStream) {
   *theStream << theCase.name;
 }
+void PrintTo(const DamagedRegistrationCase& theCase, std::ostream* theStream) {
+  *theStream << theCase.name;
+}
 void PrintTo(const RefusedCommandCase& theCase, std::ostream* theStream) {
   *theStream << theCase.name;
 }
@@ -155,6 +158,27 @@ std::vector<RegistrationCase> RegistrationCases() {
        "LocalSystem",
        std::nullopt,
        testsupport::LogLock::kWritersByte},
+  };
+}
+
+std::vector<DamagedRegistrationCase> DamagedRegistrationCases() {
+  return {
+      {"event source deleted, then -i",
+       Damage::kEventSourceDeleted,
+       {"-i"},
+       {expected::kExistsLine, expected::kUpdatedLine},
+       true},
+      {"installation moved, then -i",
+       Damage::kInstallationMoved,
+       {"-i"},
+       {expected::kExistsLine, expected::kUpdatedLine},
+       true},
+      // No event source to remove is no failure of -r, and no warning.
+      {"event source deleted, then -r",
+       Damage::kEventSourceDeleted,
+       {"-r"},
+       {expected::kNotStartedLine, expected::kRemovedLine},
+       false},
   };
 }
 
@@ -400,6 +424,56 @@ TEST_P(InstallationSuite, InstallsUpdatesAndRemoves) {
   EXPECT_EQ(rig->LogAt("ERROR"),
             (Texts{"Failed to open service. OpenService() failed: " + rig->SystemText(1060)}))
       << rig->Transcript();
+}
+
+// The program's path in a folder beside its own, as an installation that
+// has since moved had it.
+std::string MovedFrom(const std::string& theProgram) {
+  std::size_t separator = theProgram.find_last_of("\\/");
+  if (separator == std::string::npos) return "old-" + theProgram;
+  return theProgram.substr(0, separator) + "-before-the-move" + theProgram.substr(separator);
+}
+
+// -i over a registration whose event source was deleted, or that an
+// installation elsewhere made, leaves what a first install from here
+// leaves: the image path and the event source name this program. -r of a
+// service without an event source removes it without a warning.
+TEST_P(DamagedRegistrationSuite, LeavesWhatAFirstInstallLeaves) {
+  std::unique_ptr<InstallationRig> rig = std::get<0>(GetParam())();
+  const DamagedRegistrationCase& c = std::get<1>(GetParam());
+  ASSERT_EQ(rig->Run({"-i"}).exitCode, 0) << rig->Transcript();
+  if (c.damage == Damage::kEventSourceDeleted) {
+    rig->DeleteEventSource();
+    ASSERT_FALSE(rig->ReadEventSource().has_value());
+  } else {
+    rig->RegisterFrom(MovedFrom(rig->Program()));
+    std::optional<EventSource> before = rig->ReadEventSource();
+    ASSERT_TRUE(before.has_value());
+    ASSERT_EQ(before->messageFile, MovedFrom(rig->Program()));
+    ASSERT_EQ(rig->ReadRegistration()->imagePath, Quoted(MovedFrom(rig->Program())));
+  }
+  // Wine: refuses the failure actions flag (ERROR_INVALID_PARAMETER)
+  const Texts settingWarnings =
+      rig->Kind() == Kind::kWine && c.registeredAfter
+          ? Texts{expected::SettingWarning(expected::kFailureActionsFlagSetting, kChange2,
+                                           rig->SystemText(kInvalidParameter))}
+          : Texts{};
+
+  CommandEnd run = rig->Run(c.arguments);
+  ASSERT_TRUE(run.ended) << rig->Transcript();
+  EXPECT_EQ(run.exitCode, 0) << rig->Transcript();
+  EXPECT_EQ(rig->LogAt("INFO"), c.infos) << rig->Transcript();
+  EXPECT_EQ(rig->LogAt("WARN"), settingWarnings) << rig->Transcript();
+  EXPECT_EQ(rig->LogAt("ERROR"), Texts{}) << rig->Transcript();
+  std::optional<Registration> registration = rig->ReadRegistration();
+  ASSERT_EQ(registration.has_value(), c.registeredAfter) << rig->Transcript();
+  if (registration) {
+    EXPECT_EQ(registration->imagePath, Quoted(rig->Program()));
+    ExpectSettings(*rig, *registration);
+    ExpectEventSource(*rig);
+  } else {
+    EXPECT_FALSE(rig->ReadEventSource().has_value()) << rig->Transcript();
+  }
 }
 
 // Each step of -i and -r that the manager refuses ends the run with exit

@@ -80,7 +80,22 @@ struct RunningRemoveCase {
 };
 std::vector<RunningRemoveCase> RunningRemoveCases(InstallationRigKind theRig);
 
+// -i or -r over a registration that was changed behind launchsvc's back.
+enum class Damage {
+  kEventSourceDeleted,  // the event source's key deleted
+  kInstallationMoved,   // registered by an installation that has moved since
+};
+struct DamagedRegistrationCase {
+  const char* name;
+  Damage damage;
+  Texts arguments;
+  Texts infos;
+  bool registeredAfter;
+};
+std::vector<DamagedRegistrationCase> DamagedRegistrationCases();
+
 void PrintTo(const RegistrationCase& theCase, std::ostream* theStream);
+void PrintTo(const DamagedRegistrationCase& theCase, std::ostream* theStream);
 void PrintTo(const RefusedCommandCase& theCase, std::ostream* theStream);
 void PrintTo(const RefusedSettingCase& theCase, std::ostream* theStream);
 void PrintTo(const RunningRemoveCase& theCase, std::ostream* theStream);
@@ -96,6 +111,8 @@ std::string CaseName(
 
 class InstallationSuite
     : public testing::TestWithParam<std::tuple<InstallationRigMaker, RegistrationCase>> {};
+class DamagedRegistrationSuite
+    : public testing::TestWithParam<std::tuple<InstallationRigMaker, DamagedRegistrationCase>> {};
 class RefusedCommandSuite
     : public testing::TestWithParam<std::tuple<InstallationRigMaker, RefusedCommandCase>> {};
 class RefusedSettingSuite

@@ -102,8 +102,13 @@ struct ServiceEnd {
   std::optional<std::vector<std::string>> reportsAndThreadStarts;
   // How the control dispatch ended ("stopped", ...).
   std::optional<std::string> dispatchEnd;
-  // The lines the process wrote to standard error, where they go anywhere.
-  std::optional<std::vector<std::string>> standardErrorLines;
+  // The service's output file (TalvikViewerLaunchServiceShell.out.log): whether
+  // it still begins with what it held before the run, the start lines the
+  // run wrote to it, and its other new lines: what the service printed on
+  // standard output and error. None where the rig cannot read the file.
+  std::optional<bool> outputKeptEarlier;
+  std::optional<std::vector<std::string>> outputStartLines;
+  std::optional<std::vector<std::string>> outputLines;
   // From the first control sent to SERVICE_STOPPED, where real time passes.
   std::optional<std::chrono::milliseconds> controlToStopped;
   // The error entries the run reported to the event log, in order.

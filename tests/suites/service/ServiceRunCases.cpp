@@ -143,7 +143,7 @@ ServiceRunCase NoJvm(const std::string& theName, ServiceJvm theJvm) {
       std::vector<ServiceStatus>{Report(kStartPending, 1, 3000), Stopped(kServiceSpecificError, 1)};
   c.dispatchEnd = "stopped";
   c.infos = {expected::kStartingLine};
-  c.standardErrorLines = Texts{expected::kJvmNotCreatedLine};
+  c.outputLines = Texts{expected::kJvmNotCreatedLine};
   c.errors = {expected::kJvmStartFailedLine,
               expected::StoppedWithCodeLine("could not start its JVM", 1)};
   c.saw = {JavaSaw::kNoJvm};
@@ -402,6 +402,18 @@ std::vector<ServiceRunCase> ServiceRunCases() {
 
   // -------------------------------------------------------------- failures
 
+  {
+    // What the service prints goes to its output file after the start's
+    // own line, and what the file held before stays. The scenario writes a
+    // line through the standard output handle (the JVM double) or
+    // System.out (Java), and one through the C runtime's stderr (the
+    // double) or System.err (Java).
+    ServiceRunCase c = Parameters("Debug", {"-debug"}, true);
+    c.name = "PrintsToItsOutputFile";
+    c.start.scenario = "prints-to-standard-output";
+    c.outputHas = {"scenario output: standard output", "scenario output: standard error"};
+    cases.push_back(c);
+  }
   // The build's JDK is installed on the host, and is not the service's.
   cases.push_back(NoJvm("NoLibrary", ServiceJvm::kNone));
   cases.push_back(NoJvm("NoCreate", ServiceJvm::kWithoutCreate));

@@ -118,8 +118,18 @@ TEST_P(ServiceRunSuite, EndsAsTheScenarioAndTheControlsMakeIt) {
         << rig->Transcript();
   }
 
-  if (end.standardErrorLines && c.standardErrorLines) {
-    EXPECT_EQ(*end.standardErrorLines, *c.standardErrorLines) << rig->Transcript();
+  if (end.outputKeptEarlier && (c.outputLines || !c.outputHas.empty())) {
+    EXPECT_EQ(end.outputKeptEarlier, std::optional<bool>(true)) << rig->Transcript();
+    EXPECT_EQ(end.outputStartLines.value_or(Texts{}).size(), 1u) << rig->Transcript();
+    const Texts lines = end.outputLines.value_or(Texts{});
+    if (c.outputLines) EXPECT_EQ(lines, *c.outputLines) << rig->Transcript();
+    auto at = lines.begin();
+    for (const std::string& line : c.outputHas) {
+      at = std::find(at, lines.end(), line);
+      EXPECT_NE(at, lines.end()) << line << "\n" << rig->Transcript();
+      if (at == lines.end()) break;
+      ++at;
+    }
   }
 
   // The log.

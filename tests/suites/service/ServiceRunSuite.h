@@ -45,6 +45,11 @@ struct ServiceRunCase {
   // The IDs of the event log's entries, where the rig shows them; each
   // names the service and carries the log's first ERROR line, its cause.
   std::optional<std::vector<unsigned>> eventIds;
+  // What the service printed, as its output file has it after the run's
+  // start line: all of it, and lines that must be among it, in order.
+  // Where either is set, the file kept what it held and got one start line.
+  std::optional<Texts> outputLines;
+  Texts outputHas;
 
   // The log: INFO and ERROR lines in order, the proc_info() lines among the
   // INFO lines (in their order, wherever the other threads' lines fall),

@@ -7,6 +7,7 @@
 #include "InvokeInterface.h"
 #include "ScenarioClasses.h"
 #include "Settings.h"
+#include "StandardOutput.h"
 #include "Text.h"
 #include "Variant.h"
 #include "Vm.h"
@@ -64,6 +65,8 @@ JNIEXPORT jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, void* args) {
   }
   if (!OptionsValid(arguments)) return Refuse("JNI_EINVAL", JNI_EINVAL, pvm, penv);
 
+  // A JVM binds System.out to the standard output handle as it starts.
+  BindStandardOutput();
   Settings settings = ReadSettings();
   if (settings.scenario.createFails) {
     return Refuse("JNI_ERR (scenario create-fails)", JNI_ERR, pvm, penv);

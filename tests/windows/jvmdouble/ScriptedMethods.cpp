@@ -10,6 +10,7 @@
 
 #include "Journal.h"
 #include "Settings.h"
+#include "StandardOutput.h"
 #include "Text.h"
 #include "Vm.h"
 
@@ -100,6 +101,7 @@ jvalue Main(Invocation& theCall) {
   NoteArgumentFiles(vm, theCall.arguments[0].l);
   const Settings& settings = TheSettings();
   const Scenario& scenario = settings.scenario;
+  if (scenario.printsToStandardOutput) PrintToStandardOutput();
   if (scenario.mainThrows && scenario.cleanupsAwaited == 0) return MainThrows(theCall);
   if (!scenario.cleanupPresent) {
     // Only the end of the wait ends an application that cannot be asked

@@ -46,6 +46,12 @@ Scenario AttachFails() {
   return scenario;
 }
 
+Scenario PrintsToStandardOutput() {
+  Scenario scenario = Plain("prints-to-standard-output", 0);
+  scenario.printsToStandardOutput = true;
+  return scenario;
+}
+
 Scenario CleanupHangs() {
   Scenario scenario = Plain("hangs-in-cleanup", 1);
   scenario.cleanupHangs = true;
@@ -66,6 +72,7 @@ const Scenario kScenarios[] = {
     InitializerFails(),
     AttachFails(),
     CleanupHangs(),
+    PrintsToStandardOutput(),
 };
 
 constexpr const char* kDefaultScenario = "returns-at-once";

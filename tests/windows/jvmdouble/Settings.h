@@ -28,6 +28,7 @@ struct Scenario {
   bool initializerFails = false;  // FindClass of the main class: its initializer threw
   bool attachFails = false;       // AttachCurrentThread with arguments answers JNI_ERR
   bool cleanupHangs = false;      // cleanup() waits out the wait limit
+  bool printsToStandardOutput = false;  // main prints a line on each stream (StandardOutput.h)
 };
 
 struct Settings {

@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "waits-for-cleanup, wait-for-two-cleanups, no-shell-class, "
                   "no-cleanup-method, create-fails, no-main-method, throws-from-main, "
                   "throws-after-cleanup, static-initializer-fails, attach-fails, "
-                  "hangs-in-cleanup",
+                  "hangs-in-cleanup, prints-to-standard-output",
                   "no-such-scenario"}));
 
 // The control case: the probe itself does not fail.

@@ -24,6 +24,7 @@ std::filesystem::path JarFile(Jar theJar) {
     case Jar::kProcInfoWaitsForCleanup: return SCENARIO_JAR_PROC_INFO_WAITS_FOR_CLEANUP;
     case Jar::kProcInfoEmpty: return SCENARIO_JAR_PROC_INFO_EMPTY;
     case Jar::kProcInfoManyScripts: return SCENARIO_JAR_PROC_INFO_MANY_SCRIPTS;
+    case Jar::kPrintsToStandardOutput: return SCENARIO_JAR_PRINTS_TO_STANDARD_OUTPUT;
     case Jar::kDemo: return SCENARIO_JAR_DEMO;
   }
   return {};

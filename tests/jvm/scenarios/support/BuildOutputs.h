@@ -40,6 +40,9 @@ enum class Jar {
   kProcInfoEmpty,
   // As kWaitsForCleanup, but proc_info()'s text has characters in and outside code page 1252.
   kProcInfoManyScripts,
+  // Prints a line on System.out and one on System.err, lets a thread of its
+  // own end with an uncaught exception, then returns.
+  kPrintsToStandardOutput,
 };
 
 std::filesystem::path JarFile(Jar theJar);

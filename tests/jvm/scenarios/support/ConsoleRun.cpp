@@ -62,9 +62,10 @@ ConsoleRun::ConsoleRun(const Installation& theInstallation, const Arguments& the
 }
 
 ConsoleRun::~ConsoleRun() {
-  // HotSpot prints them on standard output; both streams are read.
+  // HotSpot prints them on standard output; both streams are read, and the
+  // file a service's streams go to.
   std::vector<std::string> complaints =
-      JniComplaints(itsProcess->StandardOutput() + itsProcess->StandardError());
+      JniComplaints(itsProcess->StandardOutput() + itsProcess->StandardError() + OutputLog());
   if (complaints.empty()) return;
   std::string shown;
   for (const std::string& line : complaints) shown += line;
@@ -95,9 +96,20 @@ std::filesystem::path ConsoleRun::LogFile() const {
   return itsProfile.LocalAppDataLow() / "ORBENT" / "log" / "TalvikViewerLaunchServiceShell.log";
 }
 
+std::filesystem::path ConsoleRun::OutputLogFile() const {
+  return itsProfile.LocalAppDataLow() / "ORBENT" / "log" / "TalvikViewerLaunchServiceShell.out.log";
+}
+
+std::string ConsoleRun::OutputLog() const {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(OutputLogFile(), error)) return "";
+  return ReadFile(OutputLogFile());
+}
+
 std::string ConsoleRun::Transcript() const {
   return "standard output:\n" + itsProcess->StandardOutput() + "\nstandard error:\n" +
-         itsProcess->StandardError() + "\nrecord:\n" + Record().Text();
+         itsProcess->StandardError() + "\noutput file:\n" + OutputLog() + "\nrecord:\n" +
+         Record().Text();
 }
 
 std::size_t Occurrences(const std::string& theWhole, const std::string& theText) {

@@ -74,6 +74,10 @@ class ConsoleRun {
 
   std::filesystem::path LogFile() const;
   std::string Log() const { return ReadFile(LogFile()); }
+  // Where a service run's standard output and error go, beside the log;
+  // empty while there is no such file.
+  std::filesystem::path OutputLogFile() const;
+  std::string OutputLog() const;
 
   // Standard output and error so far and the record, for failure messages.
   std::string Transcript() const;
