@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
+#include "javahost/ExecutablePath.h"
 #include "log/Logger.h"
-#include "service/StartUp.h"
 
 namespace {
 

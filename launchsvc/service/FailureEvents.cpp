@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "javahost/ServiceExitCodes.h"
 #include "log/EventLog.h"
 #include "service/EventMessages.h"
 #include "service/OrbentService.h"
-#include "service/ServiceExitCodes.h"
 
 namespace {
 

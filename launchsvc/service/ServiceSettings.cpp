@@ -1,9 +1,9 @@
 // The service's settings beyond its registration, and its event source.
 #include "service/ServiceSettings.h"
 
+#include "javahost/StopTimes.h"
 #include "log/LogHelpers.h"
 #include "service/ServiceNames.h"
-#include "service/StopTimes.h"
 
 namespace {
 

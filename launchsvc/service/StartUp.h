@@ -7,9 +7,8 @@
 
 #include <string>
 
-// The full path of the running executable, however long; empty when the
-// system cannot give it (GetLastError then tells why).
-std::string GetExecutablePath();
+// GetExecutablePath, which the JVM paths check reads too.
+#include "javahost/ExecutablePath.h"
 
 // The account's LocalAppDataLow folder in the thread's ANSI code page; false
 // when the known folder is not available.

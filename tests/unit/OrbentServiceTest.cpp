@@ -31,9 +31,9 @@ TEST_F(OrbentServiceTest, FirstInstanceHasTheInitialValues) {
                 s.dwServiceSpecificExitCode | s.dwCheckPoint | s.dwWaitHint,
             0u);
   EXPECT_EQ(record.itsStatusHandle, nullptr);
-  EXPECT_EQ(record.itsConsoleAllocated, FALSE);
-  EXPECT_EQ(record.itsJvmServices, nullptr);
-  EXPECT_EQ(record.itsAppThread, nullptr);
+  EXPECT_FALSE(record.GetJavaHost().ConsoleAllocated());
+  EXPECT_FALSE(record.GetJavaHost().HasJavaVM());
+  EXPECT_FALSE(record.GetJavaHost().HasAppThread());
 }
 
 TEST_F(OrbentServiceTest, DestroyInstanceStartsAfresh) {

@@ -16,7 +16,6 @@
 #include "ExpectedTexts.h"
 #include "LogLines.h"
 #include "TestFiles.h"
-#include "javahost/JvmServices.h"
 #include "service/InstallationLayout.h"
 #include "service/OrbentService.h"
 #include "service/ServiceRuntime.h"
@@ -158,8 +157,8 @@ class ControlHandlerTest : public ServiceRuntimeStandinTest,
 
 TEST_P(ControlHandlerTest, AnswersTheControl) {
   const HandlerCase& c = GetParam();
-  // A stop waits in Sleep steps for the Java class; with no JVM nothing
-  // ends that wait before its bound, so the steps are made short here.
+  // A stop waits for the Java class; with no JVM nothing ends that wait
+  // before its bound, so the timed waits are made short here.
   st::SetSleepsShortened(true);
   record.GetLogger()->SetLevel(LOG_DEBUG);
   record.itsStatusHandle = reinterpret_cast<SERVICE_STATUS_HANDLE>(0x5150);
@@ -353,6 +352,32 @@ TEST_F(ServiceRuntimeStandinTest, AControlAfterTheRecordIsGoneDoesNothing) {
   EXPECT_FALSE(lease) << "a control built a second record";
 }
 
+// A stop that comes during the start waits on its thread for the main
+// class; a start that then fails reports SERVICE_STOPPED, after which no
+// class comes, and the stop goes on at once, finding nothing to call,
+// rather than at the end of its 20 s bound.
+TEST_F(ServiceRuntimeStandinTest, AStopWaitingForTheClassGoesOnOnceTheServiceIsStopped) {
+  st::SetSleepsShortened(false);
+  record.itsStatusHandle = reinterpret_cast<SERVICE_STATUS_HANDLE>(0x5150);
+  record.ReportServiceStatus(SERVICE_START_PENDING, 0, 3000);
+  EXPECT_EQ(ServiceControlHandler(SERVICE_CONTROL_STOP, 0, nullptr, nullptr),
+            static_cast<DWORD>(NO_ERROR));
+  const Texts stopped = {"Stopping " + kShown + "...", kShown + " is stopped."};
+  // Still waiting: the stop thread has written nothing of its stop.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_TRUE(At("INFO").empty()) << testsupport::Show(Log());
+
+  const auto end = std::chrono::steady_clock::now();
+  record.ReportServiceStatus(SERVICE_STOPPED, ERROR_SERVICE_SPECIFIC_ERROR, 0, 1);
+  while (At("INFO") != stopped &&
+         std::chrono::steady_clock::now() - end < std::chrono::seconds(15)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(At("INFO"), stopped);
+  EXPECT_LT(std::chrono::steady_clock::now() - end, std::chrono::seconds(5))
+      << "the stop waited out its bound";
+}
+
 // A stop whose control reaches the handler as the start fails (the JVM
 // could not be created, so no main class will ever come): the start's
 // SERVICE_STOPPED with its code stays the last report, and nothing of the
@@ -363,7 +388,6 @@ TEST_F(ServiceRuntimeStandinTest, AStopAsTheStartFailsHoldsUpNothing) {
   st::SetSleepsShortened(false);
   record.GetLogger()->SetLevel(LOG_DEBUG);
   record.itsStatusHandle = reinterpret_cast<SERVICE_STATUS_HANDLE>(0x5150);
-  record.SetJvmServices(new JvmServices());
   record.ReportServiceStatus(SERVICE_START_PENDING, 0, 3000);
   record.ReportServiceStatus(SERVICE_STOPPED, ERROR_SERVICE_SPECIFIC_ERROR, 0, 1);
   st::ClearServiceStatusReports();

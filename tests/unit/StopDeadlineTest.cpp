@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "service/StopDeadline.h"
+#include "javahost/StopDeadline.h"
 
 namespace {
 

@@ -113,7 +113,7 @@ TEST(JavaServiceRunTest, MainReturningAtOnceEndsTheServiceWithItsTraceAndReports
     EXPECT_EQ(report.handle, record->itsStatusHandle);
     EXPECT_EQ(report.status.dwCheckPoint, 0u);
   }
-  EXPECT_EQ(record->itsAppThread, nullptr);  // closed after the wait
+  EXPECT_FALSE(record->GetJavaHost().HasAppThread());  // closed after the wait
 
   OrbentService::DestroyInstance();
   st::OverrideModuleFileName(std::nullopt);
