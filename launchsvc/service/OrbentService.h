@@ -51,10 +51,44 @@ class OrbentService {
   Logger* GetLogger() const { return itsLogger; }
   const char* GetServiceName() const { return itsServiceName; }
   const char* GetDisplayName() const { return itsDisplayName; }
+  const char* GetPropertyFileName() const { return itsPropertyFileName; }
+  // Empty unless SetPropertyFileNameWide gave it.
+  const WideText& GetPropertyFileNameWide() const { return itsPropertyFileNameWide; }
+  const char* GetLogFileName() const { return itsLogFileName; }
+  const char* GetAccountName() const { return itsAccountName; }
+  const char* GetPassword() const { return itsPassword; }
+  std::uint32_t GetStartType() const { return itsStartType; }
+  // The class-path option, "-Djava.class.path=...".
+  const char* GetClassPath() const { return itsClassPath; }
+  const char* GetClassName() const { return itsClassName; }
+  const char* GetJvmLibraryDirectory() const { return itsJvmLibraryDirectory; }
+  std::int32_t GetDebugMode() const { return itsDebugMode; }
   DWORD GetCurrentState() const {
     std::lock_guard<std::mutex> lock(itsStatusMutex);
     return itsServiceStatus.dwCurrentState;
   }
+  // The last status reported, and the checkpoint the next pending report
+  // will carry.
+  SERVICE_STATUS GetServiceStatus() const {
+    std::lock_guard<std::mutex> lock(itsStatusMutex);
+    return itsServiceStatus;
+  }
+  std::uint32_t GetNextCheckPoint() const {
+    std::lock_guard<std::mutex> lock(itsStatusMutex);
+    return itsCheckPoint;
+  }
+  // The handle the reports go to, once RunService has registered the
+  // control handler.
+  SERVICE_STATUS_HANDLE GetStatusHandle() const {
+    std::lock_guard<std::mutex> lock(itsStatusMutex);
+    return itsStatusHandle;
+  }
+  void SetStatusHandle(SERVICE_STATUS_HANDLE theHandle) {
+    std::lock_guard<std::mutex> lock(itsStatusMutex);
+    itsStatusHandle = theHandle;
+  }
+  // A stop control has come: the run then ends with exit code 0.
+  void NoteStopAsked() { itsStopAsked.store(true); }
   // The Java host: the JVM, the application thread and the requests to it.
   JavaHost& GetJavaHost() { return itsHost; }
   const JavaHost& GetJavaHost() const { return itsHost; }
@@ -103,6 +137,9 @@ class OrbentService {
     OrbentService* itsRecord;
   };
 
+ private:
+  OrbentService() = default;
+
   char* itsServiceName = nullptr;
   char* itsDisplayName = nullptr;
   char* itsPropertyFileName = nullptr;
@@ -121,8 +158,8 @@ class OrbentService {
   SERVICE_STATUS_HANDLE itsStatusHandle = nullptr;
   SERVICE_STATUS itsServiceStatus{};
   // The service-specific exit code (ServiceExitCodes.h) of the cause that
-  // ended the run as a failure; kExitNone while nothing has failed. Written
-  // by the thread that finds the failure before the run's end reads it.
+  // ended the run as a failure, from the Java host's outcome; kExitNone
+  // while nothing has failed.
   std::atomic<DWORD> itsFailureCode{0};
   // The log's ERROR line of that cause, for the event log's entry; written
   // and read by the service thread alone.
@@ -133,9 +170,6 @@ class OrbentService {
   // Makes the fill and send of one status report a unit against reports
   // from other threads.
   mutable std::mutex itsStatusMutex;
-
- private:
-  OrbentService() = default;
 
   JavaHost itsHost;
 };

@@ -116,7 +116,7 @@ const char* StopControlName(DWORD theControlCode) {
 void BeginStop(OrbentService& theRecord, DWORD theControlCode, const char* theControlName) {
   // The stop deadline runs from here, before any line of the stop.
   theRecord.GetJavaHost().AskStop();
-  theRecord.itsStopAsked.store(true);
+  theRecord.NoteStopAsked();
   Logger& log = *theRecord.GetLogger();
   // A stop the system's shutdown asked for says so where a run's log is read.
   if (theControlCode != SERVICE_CONTROL_STOP) {
@@ -172,7 +172,8 @@ void BeginProcessInfo(OrbentService& theRecord) {
 int RunDispatcher() {
   OrbentService* record = OrbentService::Instance();
   Logger& log = *record->GetLogger();
-  SERVICE_TABLE_ENTRYA table[2] = {{record->itsServiceName, ServiceMain}, {nullptr, nullptr}};
+  SERVICE_TABLE_ENTRYA table[2] = {{const_cast<LPSTR>(record->GetServiceName()), ServiceMain},
+                                   {nullptr, nullptr}};
 
   AppendServiceNames(log.BeginLine(LOG_INFO), "Starting Service ", *record)
       .Append(")...")
@@ -212,12 +213,9 @@ int OrbentService::RunService(DWORD theArgc, LPSTR* theArgv) {
   // The extended handler: only it is sent SERVICE_CONTROL_PRESHUTDOWN.
   SERVICE_STATUS_HANDLE statusHandle =
       RegisterServiceCtrlHandlerExA(itsServiceName, ServiceControlHandler, nullptr);
-  {
-    // The handler may already be reporting from the dispatcher's thread,
-    // which reads the handle under the status lock.
-    std::lock_guard<std::mutex> lock(itsStatusMutex);
-    itsStatusHandle = statusHandle;
-  }
+  // The handler may already be reporting from the dispatcher's thread,
+  // which reads the handle under the status lock.
+  SetStatusHandle(statusHandle);
   if (statusHandle == nullptr) {
     SystemErrorText error(GetLastError());
     const std::string line = std::string("Failed to register service control handler. ") +

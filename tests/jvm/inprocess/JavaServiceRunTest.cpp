@@ -62,7 +62,7 @@ TEST(JavaServiceRunTest, MainReturningAtOnceEndsTheServiceWithItsTraceAndReports
   record->SetClassPath(RETURNS_AT_ONCE_JAR);
   record->SetClassName("com/talvik/service/ServiceShell");
   record->SetJvmLibraryDirectory(paths.jvmLibraryDirectory.c_str());
-  record->itsStatusHandle = reinterpret_cast<SERVICE_STATUS_HANDLE>(0x77);
+  record->SetStatusHandle(reinterpret_cast<SERVICE_STATUS_HANDLE>(0x77));
   // As main does before it dispatches the command.
   SetJvmDllDirectory(paths.jvmLibraryDirectory);
 
@@ -110,7 +110,7 @@ TEST(JavaServiceRunTest, MainReturningAtOnceEndsTheServiceWithItsTraceAndReports
   EXPECT_EQ(reports[0].status.dwCurrentState, static_cast<DWORD>(SERVICE_RUNNING));
   EXPECT_EQ(reports[1].status.dwCurrentState, static_cast<DWORD>(SERVICE_STOPPED));
   for (const auto& report : reports) {
-    EXPECT_EQ(report.handle, record->itsStatusHandle);
+    EXPECT_EQ(report.handle, record->GetStatusHandle());
     EXPECT_EQ(report.status.dwCheckPoint, 0u);
   }
   EXPECT_FALSE(record->GetJavaHost().HasAppThread());  // closed after the wait
