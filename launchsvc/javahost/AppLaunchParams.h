@@ -9,6 +9,7 @@
 #include "javahost/WideText.h"
 
 class JvmServices;
+class Latch;
 
 // Owns private copies of the class name and of every argument, kept in the
 // order they were added; an argument may come with its UTF-16 form too.
@@ -25,6 +26,9 @@ class AppLaunchParams {
   // application gets that form.
   void AddArgument(const char* theArgument, const WideText* theWide = nullptr);
   void SetJvmServices(JvmServices* theJvmServices) { itsJvmServices = theJvmServices; }
+  // Opened once the application thread has run: the Java host's wait for
+  // the application's end. Not owned.
+  void SetEndLatch(Latch* theLatch) { itsEndLatch = theLatch; }
 
   std::int32_t GetArgumentCount() const { return itsArgumentCount; }
   char** GetArguments() const { return itsArguments; }
@@ -32,6 +36,7 @@ class AppLaunchParams {
   const WideText* GetWideArgument(std::int32_t theIndex) const;
   const char* GetClassName() const { return itsClassName; }
   JvmServices* GetJvmServices() const { return itsJvmServices; }
+  Latch* GetEndLatch() const { return itsEndLatch; }
 
  private:
   std::int32_t itsArgumentCount = 0;
@@ -39,6 +44,7 @@ class AppLaunchParams {
   char* itsClassName = nullptr;
   std::int32_t itsCapacity = 0;
   JvmServices* itsJvmServices = nullptr;
+  Latch* itsEndLatch = nullptr;
   std::vector<std::optional<WideText>> itsWideArguments;
 };
 

@@ -9,8 +9,8 @@
 // to call, or it throws, the console is told and Ctrl-C goes on to the
 // handlers before this one, as close and shutdown always do: the system's
 // default handling ends the process. Ctrl-Break prints the application's
-// process information; a logoff is ignored. Its order against a stop and
-// the end of the record: Lifetimes in OrbentService.h.
+// process information; a logoff is ignored. An event that comes once the
+// host's owner has withdrawn its leases does nothing (HostLease.h).
 BOOL WINAPI ConsoleCtrlHandler(DWORD theCtrlType);
 
 #endif

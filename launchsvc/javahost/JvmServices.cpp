@@ -7,10 +7,10 @@
 #include "javahost/AppLaunchParams.h"
 #include "javahost/JvmLibrary.h"
 #include "javahost/PendingException.h"
+#include "javahost/ServiceExitCodes.h"
 #include "jniscope/AttachedThread.h"
 #include "jniscope/ScopedRef.h"
 #include "quillon/StringConverter.h"
-#include "service/ServiceExitCodes.h"
 
 namespace {
 
@@ -43,6 +43,14 @@ jobjectArray NewStringArray(JNIEnv* theEnv, int theCount, Make theMake) {
   jobjectArray array = theEnv->NewObjectArray(theCount, stringClass, nullptr);
   for (int i = 0; i < theCount; ++i) theEnv->SetObjectArrayElement(array, i, theMake(i));
   return array;
+}
+
+// The application thread, which then tells the one waiting for its end.
+DWORD WINAPI RunAppThread(LPVOID theParams) {
+  DWORD result = AppThreadMain(theParams);
+  Latch* ended = static_cast<AppLaunchParams*>(theParams)->GetEndLatch();
+  if (ended != nullptr) ended->Open();
+  return result;
 }
 
 }  // namespace
@@ -80,7 +88,7 @@ int JvmServices::startJvm(const char* theLibraryDirectory, const char* theOption
 HANDLE JvmServices::startApp(AppLaunchParams* theParams) {
   // 4096 is a commit size: the thread gets the executable's 1 MB reserve.
   DWORD threadId = 0;
-  return CreateThread(nullptr, 4096, AppThreadMain, theParams, 0, &threadId);
+  return CreateThread(nullptr, 4096, RunAppThread, theParams, 0, &threadId);
 }
 
 void JvmServices::invokeMain(JNIEnv* theEnv, const char* theClassName, jobjectArray theArguments) {

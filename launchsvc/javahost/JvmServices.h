@@ -9,10 +9,12 @@
 #include <mutex>
 #include <string>
 
+#include "javahost/Latch.h"
+
 class AppLaunchParams;
 
-// Created by the Java service start and owned by the record, which outlives
-// every user of it; the virtual machine itself lives until the process ends.
+// Owned by the Java host (JavaHost.h), which outlives every user of it; the
+// virtual machine itself lives until the process ends.
 class JvmServices {
  public:
   JvmServices() = default;
@@ -43,7 +45,7 @@ class JvmServices {
   // form from that form, unconverted.
   jobjectArray MakeStringArray(JNIEnv* theEnv, const AppLaunchParams& theParams);
 
-  JavaVM* GetJavaVM() const { return itsJavaVM; }
+  JavaVM* GetJavaVM() const { return itsJavaVM.load(); }
   // Set by startJvm: the full path of the JVM library it looked at, and why
   // no virtual machine came of it (a sentence for an ERROR line; empty once
   // one exists).
@@ -54,8 +56,13 @@ class JvmServices {
   jclass GetMainClass() const { return itsMainClass.load(std::memory_order_acquire); }
   // Whether the application thread is past its look-up of the main class
   // (found or not), or will never get there.
-  bool MainClassSettled() const { return itsMainClassSettled.load(std::memory_order_acquire); }
-  void SettleMainClass() { itsMainClassSettled.store(true, std::memory_order_release); }
+  bool MainClassSettled() const { return itsMainClassSettled.IsOpen(); }
+  void SettleMainClass() { itsMainClassSettled.Open(); }
+  // Waits at most theMilliseconds for the main class to be settled; true
+  // once it is.
+  bool WaitForMainClass(DWORD theMilliseconds) {
+    return itsMainClassSettled.WaitOpen(theMilliseconds);
+  }
 
   // Why the application's run failed: a cause of ServiceExitCodes.h and a
   // sentence on what failed, for the log; kExitNone and no text while
@@ -67,11 +74,12 @@ class JvmServices {
   std::string GetFailureText() const;
 
  private:
-  JavaVM* itsJavaVM = nullptr;
+  // Set on the service thread while requests on other threads may read it.
+  std::atomic<JavaVM*> itsJavaVM{nullptr};
   std::string itsJvmLibrary;
   std::string itsJvmFault;
   std::atomic<jclass> itsMainClass{nullptr};
-  std::atomic<bool> itsMainClassSettled{false};
+  Latch itsMainClassSettled;
   mutable std::mutex itsFailureMutex;
   DWORD itsFailureCode = 0;
   std::string itsFailureText;

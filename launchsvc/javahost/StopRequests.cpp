@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <string>
 
+#include "javahost/JavaHost.h"
 #include "javahost/JvmServices.h"
 #include "javahost/PendingException.h"
 #include "jniscope/AttachedThread.h"
 #include "jniscope/ScopedRef.h"
 #include "log/LogHelpers.h"
 #include "quillon/EncodedString.h"
-#include "service/OrbentService.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ jmethodID FindStaticMethod(JNIEnv* env, jclass mainClass, const char* name, cons
 
 }  // namespace
 
-int OrbentService::StopJavaService(StopFailure* theFailure) {
+int JavaHost::Stop(StopFailure* theFailure) {
   Logger* log = GetLogger();
   StopFailure failure = StopFailure::kNoMainClass;
   Debug(log, "Entering OrbentService::StopJavaService()...");
@@ -55,17 +55,7 @@ int OrbentService::StopJavaService(StopFailure* theFailure) {
   return failure == StopFailure::kNone ? 1 : 0;
 }
 
-void OrbentService::WaitForJavaClass(DWORD theMilliseconds) {
-  constexpr DWORD kStep = 20;
-  for (DWORD waited = 0; waited < theMilliseconds; waited += kStep) {
-    JvmServices* jvmServices = GetJvmServices();
-    if (jvmServices != nullptr && jvmServices->MainClassSettled()) return;
-    if (GetCurrentState() == SERVICE_STOPPED) return;
-    Sleep(kStep);
-  }
-}
-
-OrbentService::ProcessInfo OrbentService::ReadProcessInfo(ProcessInfoException theException) {
+JavaHost::ProcessInfo JavaHost::ReadProcessInfo(ProcessInfoException theException) {
   ProcessInfo info;
   JvmServices* jvmServices = GetJvmServices();
   jniscope::AttachedThread thread(jvmServices != nullptr ? jvmServices->GetJavaVM() : nullptr);
@@ -99,7 +89,7 @@ OrbentService::ProcessInfo OrbentService::ReadProcessInfo(ProcessInfoException t
   return info;
 }
 
-int OrbentService::PrintProcessInfo() {
+int JavaHost::PrintProcessInfo() {
   ProcessInfo info = ReadProcessInfo(ProcessInfoException::kDescribe);
   if (info.outcome == ProcessInfo::Outcome::kText) {
     // In one write with its line feed, so no other thread's output comes

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "failures/FailureCauses.h"
+#include "javahost/ServiceExitCodes.h"
 #include "log/EventLog.h"
 #include "service/EventMessages.h"
 #include "service/OrbentService.h"
-#include "service/ServiceExitCodes.h"
 
 namespace {
 

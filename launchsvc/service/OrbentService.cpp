@@ -1,26 +1,10 @@
 #include "service/OrbentService.h"
 
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
-
-#include "javahost/JvmServices.h"
 
 namespace {
 
 OrbentService* theInstance = nullptr;
-
-// Leases of the record (Lifetimes in OrbentService.h, 1). Never destroyed:
-// an event's thread can still be returning its lease while the process ends
-// and exit() runs the destructors of static objects (the JVM ends the
-// process itself on an event our handler passes on).
-std::mutex& leaseMutex = *new std::mutex;
-std::condition_variable& leasesReturned = *new std::condition_variable;
-int activeLeases = 0;
-bool destroying = false;
-
-// How long DestroyInstance waits for the leases still out.
-constexpr std::chrono::seconds kLeaseWait{10};
 
 char* CopyText(const char* text, std::size_t extra = 0) {
   std::size_t length = std::strlen(text);
@@ -49,33 +33,26 @@ void Wipe(char* text) {
 }  // namespace
 
 OrbentService* OrbentService::Instance() {
-  if (theInstance == nullptr) theInstance = new OrbentService();
+  if (theInstance == nullptr) {
+    theInstance = new OrbentService();
+    // The record's leases are its host's (HostLease.h).
+    HostLease::Publish(&theInstance->itsHost, theInstance);
+  }
   return theInstance;
 }
 
 void OrbentService::DestroyInstance() {
-  std::unique_lock<std::mutex> lock(leaseMutex);
   if (theInstance == nullptr) return;
-  destroying = true;
-  bool returned = leasesReturned.wait_for(lock, kLeaseWait, [] { return activeLeases == 0; });
+  bool returned = HostLease::Withdraw();
   OrbentService* record = theInstance;
   theInstance = nullptr;
-  destroying = false;
-  lock.unlock();
   if (returned) delete record;
 }
 
-OrbentService::EventLease::EventLease() {
-  std::lock_guard<std::mutex> lock(leaseMutex);
-  itsRecord = destroying ? nullptr : theInstance;
-  if (itsRecord != nullptr) ++activeLeases;
-}
+OrbentService::EventLease::EventLease()
+    : itsRecord(static_cast<OrbentService*>(itsLease.Owner())) {}
 
-OrbentService::EventLease::~EventLease() {
-  if (itsRecord == nullptr) return;
-  std::lock_guard<std::mutex> lock(leaseMutex);
-  if (--activeLeases == 0) leasesReturned.notify_all();
-}
+OrbentService::EventLease::~EventLease() = default;
 
 OrbentService::~OrbentService() {
   Wipe(itsPassword);
@@ -84,11 +61,10 @@ OrbentService::~OrbentService() {
         &itsPassword, &itsClassPath, &itsClassName, &itsJvmLibraryDirectory}) {
     Release(*field);
   }
+  // The host, destroyed after this, no longer writes to the log.
+  itsHost.UseLogger(nullptr);
   delete itsLogger;
   itsLogger = nullptr;
-  // The virtual machine itself is never destroyed; only our handle on it.
-  delete itsJvmServices;
-  itsJvmServices = nullptr;
 }
 
 void OrbentService::SetServiceName(const char* theName) { SetText(itsServiceName, theName); }
@@ -145,6 +121,7 @@ void OrbentService::SetLogFileName(const char* thePath) {
   itsLogFileName = CopyText(thePath);
   Logger* previous = itsLogger;
   itsLogger = new Logger(itsLogFileName);
+  itsHost.UseLogger(itsLogger);
   delete previous;
 }
 

@@ -3,6 +3,7 @@
 #ifndef LAUNCHSVC_SERVICE_SERVICENAMES_H
 #define LAUNCHSVC_SERVICE_SERVICENAMES_H
 
+#include "javahost/HostSettings.h"
 #include "service/OrbentService.h"
 
 // The description -i registers with the service, as the control manager
@@ -14,11 +15,8 @@ inline constexpr const char* kServiceDescription =
 // open line; the caller appends what follows and ends the line.
 inline Logger& AppendServiceNames(Logger& theLog, const char* thePrefix,
                                   const OrbentService& theRecord) {
-  return theLog.Append(thePrefix)
-      .Append("\"")
-      .Append(theRecord.itsDisplayName)
-      .Append("\" (")
-      .Append(theRecord.itsServiceName);
+  return AppendServiceNames(theLog, thePrefix, theRecord.GetDisplayName(),
+                            theRecord.GetServiceName());
 }
 
 #endif

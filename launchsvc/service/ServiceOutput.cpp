@@ -42,8 +42,8 @@ std::string StartLine(const OrbentService& theRecord) {
   platform::LocalTime(now, local);
   char stamp[32] = {};
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-  return std::string(stamp) + " Service \"" + theRecord.itsDisplayName + "\" (" +
-         theRecord.itsServiceName + ") is starting in process " +
+  return std::string(stamp) + " Service \"" + theRecord.GetDisplayName() + "\" (" +
+         theRecord.GetServiceName() + ") is starting in process " +
          std::to_string(GetCurrentProcessId()) + "." + platform::kTextLineEnd;
 }
 
@@ -65,7 +65,7 @@ void NotKept(Logger& theLog, const std::string& thePath, const char* theFailedCa
 void KeepServiceOutput(const OrbentService& theRecord) {
   Logger& log = *theRecord.GetLogger();
   const std::string path =
-      OutputLogPath(theRecord.itsLogFileName != nullptr ? theRecord.itsLogFileName : "",
+      OutputLogPath(theRecord.GetLogFileName() != nullptr ? theRecord.GetLogFileName() : "",
                     platform::kNativePathStyle);
   if (path.empty()) {
     Debug(log, "The service's output is not kept: there is no log folder.");

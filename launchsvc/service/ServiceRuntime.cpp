@@ -1,3 +1,17 @@
+// The order of a service run's threads:
+// - main's thread runs the dispatcher, and the control handler in it. The
+//   dispatcher returns once SERVICE_STOPPED is reported; its return waits up
+//   to 30 s for the service thread's closing lines before the record ends.
+// - The service thread (ServiceMain) runs the Java host (JavaHost.h) and
+//   makes the run's last report.
+// - A stop control starts the host's stop deadline before anything else,
+//   reports SERVICE_STOP_PENDING and leaves the class wait and cleanup() to
+//   a stop thread (without one to spare, to itself); kControlProcessInfo
+//   gets a thread too. Both hold an EventLease for their work.
+// - Nothing is reported after SERVICE_STOPPED. A run that a stop came before
+//   ends with exit code 0 whatever ended it; past the stop's deadline the
+//   service ends the process itself, since a hanging cleanup() holds its
+//   lease.
 #include "service/ServiceRuntime.h"
 
 #include <chrono>
@@ -7,18 +21,17 @@
 #include <string>
 
 #include "failures/FailureCauses.h"
+#include "javahost/StopTimes.h"
 #include "log/LogHelpers.h"
 #include "service/FailureEvents.h"
 #include "service/OrbentService.h"
 #include "service/ProcessInfoLog.h"
 #include "service/ServiceNames.h"
 #include "service/ServiceOutput.h"
-#include "service/StopTimes.h"
 
 namespace {
 
-// The end of the service thread, which the dispatcher's return waits for
-// (Lifetimes in OrbentService.h, 2).
+// The end of the service thread, which the dispatcher's return waits for.
 class ServiceThreadEnd {
  public:
   void Started() {
@@ -52,8 +65,8 @@ const char* FailureSummary(DWORD theCode) {
   return "failed";
 }
 
-// The running service's own stop: the work of one SERVICE_CONTROL_STOP
-// (Lifetimes in OrbentService.h, 3).
+// The running service's own stop: the work of one SERVICE_CONTROL_STOP,
+// on its stop thread.
 void StopServiceFromWithin(OrbentService& theRecord) {
   Logger& log = *theRecord.GetLogger();
   // The stop may come as soon as RUNNING is reported, before the class
@@ -70,13 +83,13 @@ void StopServiceFromWithin(OrbentService& theRecord) {
 }
 
 DWORD WINAPI StopThreadMain(LPVOID) {
-  // No record: the service has ended anyway (Lifetimes, 1).
+  // No record: the service has ended anyway.
   OrbentService::EventLease record;
   if (record) StopServiceFromWithin(*record);
   return 0;
 }
 
-// The work of one kControlProcessInfo (Lifetimes in OrbentService.h, 6).
+// The work of one kControlProcessInfo, on a thread of its own.
 DWORD WINAPI ProcessInfoThreadMain(LPVOID) {
   OrbentService::EventLease record;
   if (!record) return 0;
@@ -96,11 +109,11 @@ const char* StopControlName(DWORD theControlCode) {
 }
 
 // SERVICE_CONTROL_STOP, and the shutdown controls, which end the service
-// the same way (Lifetimes, 3).
+// the same way.
 void BeginStop(OrbentService& theRecord, DWORD theControlCode, const char* theControlName) {
-  // The stop deadline runs from here, before any line of the stop (Lifetimes, 4).
-  theRecord.itsStopDeadline.Ask();
-  theRecord.itsStopAsked.store(true);
+  // The stop deadline runs from here, before any line of the stop.
+  theRecord.GetJavaHost().AskStop();
+  theRecord.NoteStopAsked();
   Logger& log = *theRecord.GetLogger();
   // A stop the system's shutdown asked for says so where a run's log is read.
   if (theControlCode != SERVICE_CONTROL_STOP) {
@@ -156,7 +169,8 @@ void BeginProcessInfo(OrbentService& theRecord) {
 int RunDispatcher() {
   OrbentService* record = OrbentService::Instance();
   Logger& log = *record->GetLogger();
-  SERVICE_TABLE_ENTRYA table[2] = {{record->itsServiceName, ServiceMain}, {nullptr, nullptr}};
+  SERVICE_TABLE_ENTRYA table[2] = {{const_cast<LPSTR>(record->GetServiceName()), ServiceMain},
+                                   {nullptr, nullptr}};
 
   AppendServiceNames(log.BeginLine(LOG_INFO), "Starting Service ", *record)
       .Append(")...")
@@ -199,12 +213,9 @@ int OrbentService::RunService(DWORD theArgc, LPSTR* theArgv) {
   // The extended handler: only it is sent SERVICE_CONTROL_PRESHUTDOWN.
   SERVICE_STATUS_HANDLE statusHandle =
       RegisterServiceCtrlHandlerExA(itsServiceName, ServiceControlHandler, nullptr);
-  {
-    // The handler may already be reporting from the dispatcher's thread,
-    // which reads the handle under the status lock.
-    std::lock_guard<std::mutex> lock(itsStatusMutex);
-    itsStatusHandle = statusHandle;
-  }
+  // The handler may already be reporting from the dispatcher's thread,
+  // which reads the handle under the status lock.
+  SetStatusHandle(statusHandle);
   if (statusHandle == nullptr) {
     SystemErrorText error(GetLastError());
     const std::string line = std::string("Failed to register service control handler. ") +
@@ -284,7 +295,7 @@ int OrbentService::StartService(DWORD theArgc, LPSTR* theArgv) {
       ReportServiceStatus(SERVICE_STOPPED, ERROR_SERVICE_SPECIFIC_ERROR, 0, failure);
     }
     if (failure == kExitStopDeadlinePassed) {
-      // The application still runs (Lifetimes in OrbentService.h, 4).
+      // The application still runs.
       ExitProcess(1);
     }
   }
@@ -293,8 +304,7 @@ int OrbentService::StartService(DWORD theArgc, LPSTR* theArgv) {
 }
 
 DWORD WINAPI ServiceControlHandler(DWORD theControlCode, DWORD, LPVOID, LPVOID) {
-  // A control after the end finds no record, and builds none (Lifetimes in
-  // OrbentService.h, 1 and 7).
+  // A control after the end finds no record, and builds none.
   OrbentService::EventLease lease;
   if (!lease) return NO_ERROR;
   OrbentService* record = &*lease;

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "service/ServiceExitCodes.h"
+#include "javahost/ServiceExitCodes.h"
 
 // Connects the process to the service control manager and runs the service
 // until it stops. 1 when the dispatcher ran, 0 when it could not connect.

@@ -1,9 +1,9 @@
 // The service's settings beyond its registration, and its event source.
 #include "service/ServiceSettings.h"
 
+#include "javahost/StopTimes.h"
 #include "log/LogHelpers.h"
 #include "service/ServiceNames.h"
-#include "service/StopTimes.h"
 
 namespace {
 
@@ -73,13 +73,13 @@ void Change(Logger& log, SC_HANDLE theService, const char* theName, DWORD theLev
 }
 
 std::string EventSourceKey(const OrbentService& theRecord) {
-  return std::string(kEventSourcesKey) + theRecord.itsServiceName;
+  return std::string(kEventSourcesKey) + theRecord.GetServiceName();
 }
 
 }  // namespace
 
 void ApplyServiceSettings(Logger& theLog, SC_HANDLE theService, const OrbentService& theRecord) {
-  const char* name = theRecord.itsServiceName;
+  const char* name = theRecord.GetServiceName();
 
   SERVICE_DESCRIPTIONA description{const_cast<char*>(kServiceDescription)};
   Change(theLog, theService, name, SERVICE_CONFIG_DESCRIPTION, &description,
@@ -108,7 +108,7 @@ void ApplyServiceSettings(Logger& theLog, SC_HANDLE theService, const OrbentServ
 
 void RegisterServiceEventSource(Logger& theLog, const OrbentService& theRecord,
                                 const std::string& theModulePath) {
-  const char* name = theRecord.itsServiceName;
+  const char* name = theRecord.GetServiceName();
   const char* what = "register the event source ";
   std::string key = EventSourceKey(theRecord);
   Trying(theLog, what, name, "RegCreateKeyEx");
@@ -134,7 +134,7 @@ void RegisterServiceEventSource(Logger& theLog, const OrbentService& theRecord,
 }
 
 void RemoveServiceEventSource(Logger& theLog, const OrbentService& theRecord) {
-  const char* name = theRecord.itsServiceName;
+  const char* name = theRecord.GetServiceName();
   const char* what = "remove the event source ";
   std::string key = EventSourceKey(theRecord);
   Trying(theLog, what, name, "RegDeleteKey");

@@ -9,8 +9,7 @@ int OrbentService::ReportServiceStatus(DWORD theState, DWORD theExitCode, DWORD 
   if (itsDebugMode != 0) return 1;
   std::lock_guard<std::mutex> lock(itsStatusMutex);
   // SERVICE_STOPPED is the last report: a report that a handler's thread
-  // makes after it would undo the end and its exit code (Lifetimes in
-  // OrbentService.h, 7).
+  // makes after it would undo the end and its exit code.
   if (itsServiceStatus.dwCurrentState == SERVICE_STOPPED) return 0;
   itsServiceStatus.dwServiceType = SERVICE_WIN32_OWN_PROCESS;
   itsServiceStatus.dwCurrentState = theState;
@@ -28,5 +27,9 @@ int OrbentService::ReportServiceStatus(DWORD theState, DWORD theExitCode, DWORD 
   } else {
     itsServiceStatus.dwCheckPoint = itsCheckPoint++;
   }
-  return SetServiceStatus(itsStatusHandle, &itsServiceStatus);
+  BOOL sent = SetServiceStatus(itsStatusHandle, &itsServiceStatus);
+  // No main class comes after the end: a request waiting for one goes on
+  // and finds nothing to call.
+  if (theState == SERVICE_STOPPED) itsHost.EndClassWait();
+  return sent;
 }

@@ -158,45 +158,45 @@ void CheckRecord(const Texts& theArguments, bool theActionRan) {
   const bool console = theActionRan && observed.choice == Choice::Debug;
   const bool installed = theActionRan && observed.choice == Choice::Install;
 
-  FUZZ_CHECK(record.itsDebugMode == (console ? 1 : 0));
+  FUZZ_CHECK(record.GetDebugMode() == (console ? 1 : 0));
   // A properties path is a whole argument after a console flag, also when
   // the walk ends in the usage text later on.
-  if (record.itsPropertyFileName != nullptr) {
+  if (record.GetPropertyFileName() != nullptr) {
     bool afterConsoleFlag = false;
     bool found = false;
     for (std::size_t i = 1; i < theArguments.size() && !found; ++i) {
-      found = afterConsoleFlag && theArguments[i] == record.itsPropertyFileName;
+      found = afterConsoleFlag && theArguments[i] == record.GetPropertyFileName();
       afterConsoleFlag = afterConsoleFlag || theArguments[i] == "-d" || theArguments[i] == "-debug";
     }
     FUZZ_CHECK(found);
   }
 
   if (installed) {
-    if (record.itsAccountName != nullptr) {
+    if (record.GetAccountName() != nullptr) {
       Texts stored;
       for (const std::string& given : ValuesAfter(theArguments, "-a")) {
         stored.push_back(StoredAccountName(given));
       }
-      FUZZ_CHECK(IsOneOf(record.itsAccountName, stored));
+      FUZZ_CHECK(IsOneOf(record.GetAccountName(), stored));
     }
-    if (record.itsPassword != nullptr) {
-      FUZZ_CHECK(IsOneOf(record.itsPassword, ValuesAfter(theArguments, "-p")));
+    if (record.GetPassword() != nullptr) {
+      FUZZ_CHECK(IsOneOf(record.GetPassword(), ValuesAfter(theArguments, "-p")));
     }
     const Texts types = ValuesAfter(theArguments, "-t");
-    FUZZ_CHECK(record.itsStartType == kInstallStartType ||
-               StartTypeNamedBySome(record.itsStartType, types));
+    FUZZ_CHECK(record.GetStartType() == kInstallStartType ||
+               StartTypeNamedBySome(record.GetStartType(), types));
     if (!HasWholeArgument(theArguments, "-t")) {
-      FUZZ_CHECK(record.itsStartType == kInstallStartType);
+      FUZZ_CHECK(record.GetStartType() == kInstallStartType);
     }
   } else {
-    FUZZ_CHECK(record.itsAccountName == nullptr && record.itsPassword == nullptr);
-    FUZZ_CHECK(record.itsStartType == kRecordStartType);
+    FUZZ_CHECK(record.GetAccountName() == nullptr && record.GetPassword() == nullptr);
+    FUZZ_CHECK(record.GetStartType() == kRecordStartType);
   }
 
   // Nothing else of the record is the command line's business.
-  FUZZ_CHECK(record.itsServiceName == nullptr && record.itsDisplayName == nullptr);
-  FUZZ_CHECK(record.itsLogFileName == nullptr && record.GetLogger() == nullptr);
-  FUZZ_CHECK(record.itsClassPath == nullptr && record.itsClassName == nullptr);
+  FUZZ_CHECK(record.GetServiceName() == nullptr && record.GetDisplayName() == nullptr);
+  FUZZ_CHECK(record.GetLogFileName() == nullptr && record.GetLogger() == nullptr);
+  FUZZ_CHECK(record.GetClassPath() == nullptr && record.GetClassName() == nullptr);
 }
 
 }  // namespace
@@ -256,7 +256,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // A first argument that asks for help always gets the usage text.
   if (argc > 1 && texts[1] == "-h") FUZZ_CHECK(usage);
-  if (!HasConsoleFlag(texts)) FUZZ_CHECK(OrbentService::Instance()->itsPropertyFileName == nullptr);
+  if (!HasConsoleFlag(texts))
+    FUZZ_CHECK(OrbentService::Instance()->GetPropertyFileName() == nullptr);
   CheckRecord(texts, actionRan);
 
   // A fresh record for the next input; LeakSanitizer sees what is left over.

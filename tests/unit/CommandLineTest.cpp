@@ -102,11 +102,11 @@ TEST_P(CommandLineTest, ChoosesOneActionAndFillsTheRecord) {
     EXPECT_EQ(observed.debugArgv, argv.data());
   }
   OrbentService* record = OrbentService::Instance();
-  EXPECT_STREQ(record->itsPropertyFileName, c.propertyFile);
-  EXPECT_EQ(record->itsDebugMode, c.debugMode);
-  EXPECT_STREQ(record->itsAccountName, c.account);
-  EXPECT_STREQ(record->itsPassword, c.password);
-  EXPECT_EQ(record->itsStartType, c.startType);
+  EXPECT_STREQ(record->GetPropertyFileName(), c.propertyFile);
+  EXPECT_EQ(record->GetDebugMode(), c.debugMode);
+  EXPECT_STREQ(record->GetAccountName(), c.account);
+  EXPECT_STREQ(record->GetPassword(), c.password);
+  EXPECT_EQ(record->GetStartType(), c.startType);
 }
 
 const char* kDefault = "default.properties";

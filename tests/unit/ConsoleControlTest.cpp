@@ -5,7 +5,6 @@
 #include "ExpectedTexts.h"
 
 #include "javahost/ConsoleControl.h"
-#include "javahost/JvmServices.h"
 #include "service/OrbentService.h"
 
 namespace {
@@ -28,9 +27,7 @@ TEST_F(ConsoleControlTest, LogoffIsHandledCloseAndShutdownGoOn) {
 // says so and goes on to the handlers before this one.
 TEST_F(ConsoleControlTest, CtrlCWithNothingToReachAnnouncesTheStopSaysSoAndGoesOn) {
   OrbentService* record = OrbentService::Instance();
-  auto* services = new JvmServices();
-  services->SettleMainClass();
-  record->SetJvmServices(services);  // the record owns it
+  record->GetJavaHost().EndClassWait();
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(ConsoleCtrlHandler(CTRL_C_EVENT), FALSE);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(),

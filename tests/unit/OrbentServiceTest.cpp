@@ -16,31 +16,31 @@ class OrbentServiceTest : public ::testing::Test {
 
 TEST_F(OrbentServiceTest, FirstInstanceHasTheInitialValues) {
   EXPECT_EQ(OrbentService::Instance(), &record);
-  EXPECT_EQ(record.itsStartType, 4u);
-  EXPECT_EQ(record.itsCheckPoint, 1u);
-  EXPECT_EQ(record.itsDebugMode, 0);
+  EXPECT_EQ(record.GetStartType(), 4u);
+  EXPECT_EQ(record.GetNextCheckPoint(), 1u);
+  EXPECT_EQ(record.GetDebugMode(), 0);
   EXPECT_EQ(record.GetLogger(), nullptr);
   for (const char* text :
-       {record.itsServiceName, record.itsDisplayName, record.itsPropertyFileName,
-        record.itsLogFileName, record.itsAccountName, record.itsPassword, record.itsClassPath,
-        record.itsClassName, record.itsJvmLibraryDirectory}) {
+       {record.GetServiceName(), record.GetDisplayName(), record.GetPropertyFileName(),
+        record.GetLogFileName(), record.GetAccountName(), record.GetPassword(),
+        record.GetClassPath(), record.GetClassName(), record.GetJvmLibraryDirectory()}) {
     EXPECT_EQ(text, nullptr);
   }
-  const SERVICE_STATUS& s = record.itsServiceStatus;
+  const SERVICE_STATUS s = record.GetServiceStatus();
   EXPECT_EQ(s.dwServiceType | s.dwCurrentState | s.dwControlsAccepted | s.dwWin32ExitCode |
                 s.dwServiceSpecificExitCode | s.dwCheckPoint | s.dwWaitHint,
             0u);
-  EXPECT_EQ(record.itsStatusHandle, nullptr);
-  EXPECT_EQ(record.itsConsoleAllocated, FALSE);
-  EXPECT_EQ(record.itsJvmServices, nullptr);
-  EXPECT_EQ(record.itsAppThread, nullptr);
+  EXPECT_EQ(record.GetStatusHandle(), nullptr);
+  EXPECT_FALSE(record.GetJavaHost().ConsoleAllocated());
+  EXPECT_FALSE(record.GetJavaHost().HasJavaVM());
+  EXPECT_FALSE(record.GetJavaHost().HasAppThread());
 }
 
 TEST_F(OrbentServiceTest, DestroyInstanceStartsAfresh) {
   record.SetStartType(2);
   OrbentService::DestroyInstance();
   OrbentService::DestroyInstance();  // with no instance: nothing happens
-  EXPECT_EQ(OrbentService::Instance()->itsStartType, 4u);
+  EXPECT_EQ(OrbentService::Instance()->GetStartType(), 4u);
 }
 
 struct AccountCase {
@@ -53,7 +53,7 @@ class AccountNameTest : public OrbentServiceTest,
 
 TEST_P(AccountNameTest, LocalAccountsGetTheDotBackslashPrefix) {
   record.SetAccountName(GetParam().given);
-  EXPECT_STREQ(record.itsAccountName, GetParam().stored);
+  EXPECT_STREQ(record.GetAccountName(), GetParam().stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, AccountNameTest,
@@ -66,11 +66,11 @@ INSTANTIATE_TEST_SUITE_P(Names, AccountNameTest,
 
 TEST_F(OrbentServiceTest, ClassPathBecomesTheJvmOption) {
   record.SetClassPath("a.jar;b.jar");
-  EXPECT_STREQ(record.itsClassPath, "-Djava.class.path=a.jar;b.jar");
+  EXPECT_STREQ(record.GetClassPath(), "-Djava.class.path=a.jar;b.jar");
   record.SetClassPath("");
-  EXPECT_STREQ(record.itsClassPath, "-Djava.class.path=");
+  EXPECT_STREQ(record.GetClassPath(), "-Djava.class.path=");
   record.SetClassPath(nullptr);
-  EXPECT_EQ(record.itsClassPath, nullptr);
+  EXPECT_EQ(record.GetClassPath(), nullptr);
 }
 
 TEST_F(OrbentServiceTest, SettersKeepTheirOwnCopies) {
@@ -80,22 +80,22 @@ TEST_F(OrbentServiceTest, SettersKeepTheirOwnCopies) {
   name = "changed";
   EXPECT_STREQ(record.GetServiceName(), "first");
   EXPECT_STREQ(record.GetDisplayName(), "display");
-  EXPECT_NE(record.itsServiceName, name.c_str());
+  EXPECT_NE(record.GetServiceName(), name.c_str());
 }
 
 TEST_F(OrbentServiceTest, EachSetterReplacesOnlyItsOwnField) {
   using Setter = void (OrbentService::*)(const char*);
   struct Field {
     Setter set;
-    char* OrbentService::*field;
+    const char* (OrbentService::*get)() const;
   };
   const Field fields[] = {
-      {&OrbentService::SetServiceName, &OrbentService::itsServiceName},
-      {&OrbentService::SetDisplayName, &OrbentService::itsDisplayName},
-      {&OrbentService::SetPropertyFileName, &OrbentService::itsPropertyFileName},
-      {&OrbentService::SetClassName, &OrbentService::itsClassName},
-      {&OrbentService::SetJvmLibraryDirectory, &OrbentService::itsJvmLibraryDirectory},
-      {&OrbentService::SetPassword, &OrbentService::itsPassword}};
+      {&OrbentService::SetServiceName, &OrbentService::GetServiceName},
+      {&OrbentService::SetDisplayName, &OrbentService::GetDisplayName},
+      {&OrbentService::SetPropertyFileName, &OrbentService::GetPropertyFileName},
+      {&OrbentService::SetClassName, &OrbentService::GetClassName},
+      {&OrbentService::SetJvmLibraryDirectory, &OrbentService::GetJvmLibraryDirectory},
+      {&OrbentService::SetPassword, &OrbentService::GetPassword}};
   // Through a local reference: g++ 12 under -fsanitize=vptr checks the
   // fixture's this pointer on a path that never loaded it when a member
   // function pointer is called on one of the fixture's members.
@@ -103,16 +103,16 @@ TEST_F(OrbentServiceTest, EachSetterReplacesOnlyItsOwnField) {
   for (const Field& f : fields) (target.*f.set)("value");
   for (const Field& f : fields) {
     (target.*f.set)("second");
-    EXPECT_STREQ(target.*f.field, "second");
+    EXPECT_STREQ((target.*f.get)(), "second");
     (target.*f.set)(nullptr);
-    EXPECT_EQ(target.*f.field, nullptr);
+    EXPECT_EQ((target.*f.get)(), nullptr);
   }
 }
 
 TEST_F(OrbentServiceTest, SecondPasswordReplacesTheFirst) {
   record.SetPassword("one");
   record.SetPassword("two");
-  EXPECT_STREQ(record.itsPassword, "two");
+  EXPECT_STREQ(record.GetPassword(), "two");
 }
 
 TEST_F(OrbentServiceTest, LogFileNameCreatesTheLoggerAndNullKeepsIt) {
@@ -121,17 +121,17 @@ TEST_F(OrbentServiceTest, LogFileNameCreatesTheLoggerAndNullKeepsIt) {
   record.SetLogFileName(path.c_str());
   Logger* logger = record.GetLogger();
   ASSERT_NE(logger, nullptr);
-  EXPECT_STREQ(record.itsLogFileName, path.c_str());
+  EXPECT_STREQ(record.GetLogFileName(), path.c_str());
 
   record.SetLogFileName(nullptr);
-  EXPECT_EQ(record.itsLogFileName, nullptr);
+  EXPECT_EQ(record.GetLogFileName(), nullptr);
   EXPECT_EQ(record.GetLogger(), logger);
   logger->BeginLine(LOG_INFO).Append("still open").EndLine(LOG_INFO);
   EXPECT_NE(testfiles::ReadBytes(path).find("still open"), std::string::npos);
 }
 
 TEST_F(OrbentServiceTest, CurrentStateIsTheLastReportedState) {
-  record.itsServiceStatus.dwCurrentState = SERVICE_STOP_PENDING;
+  record.ReportServiceStatus(SERVICE_STOP_PENDING, 0, 90000);
   EXPECT_EQ(record.GetCurrentState(), static_cast<DWORD>(SERVICE_STOP_PENDING));
 }
 

@@ -16,7 +16,6 @@
 #include "ExpectedTexts.h"
 #include "LogLines.h"
 #include "TestFiles.h"
-#include "javahost/JvmServices.h"
 #include "service/InstallationLayout.h"
 #include "service/OrbentService.h"
 #include "service/ServiceRuntime.h"
@@ -85,7 +84,8 @@ class RunServiceStartTest : public ServiceRuntimeStandinTest {
   int Run(const st::DispatchScript& script, st::DispatchEnd theEnd) {
     runServiceResult.store(-1);
     st::ScriptDispatch(script);
-    SERVICE_TABLE_ENTRYA table[] = {{record.itsServiceName, RunServiceMain}, {nullptr, nullptr}};
+    SERVICE_TABLE_ENTRYA table[] = {{const_cast<LPSTR>(record.GetServiceName()), RunServiceMain},
+                                    {nullptr, nullptr}};
     EXPECT_TRUE(StartServiceCtrlDispatcherA(table));
     EXPECT_EQ(st::LastDispatch().end, theEnd);
     return AwaitRunServiceResult();
@@ -103,7 +103,7 @@ TEST_F(RunServiceStartTest, FailedHandlerRegistrationReportsNothing) {
                    "failed: The specified service does not exist as an installed service. "
                    "(1060)"}));
   EXPECT_TRUE(st::ServiceStatusReports().empty());
-  EXPECT_EQ(record.itsStatusHandle, nullptr);
+  EXPECT_EQ(record.GetStatusHandle(), nullptr);
 }
 
 // The handle exists, so the refused START_PENDING is followed by a final
@@ -124,7 +124,7 @@ TEST_F(RunServiceStartTest, FailedStartPendingReportEndsTheRunStopped) {
   EXPECT_EQ(reports[0].status.dwCheckPoint, 1u);
   EXPECT_EQ(reports[0].status.dwWaitHint, 3000u);
   EXPECT_FALSE(reports[0].result);
-  EXPECT_EQ(reports[0].handle, record.itsStatusHandle) << "sent on the registered handle";
+  EXPECT_EQ(reports[0].handle, record.GetStatusHandle()) << "sent on the registered handle";
   const SERVICE_STATUS& stopped = reports[1].status;
   EXPECT_EQ(stopped.dwCurrentState, static_cast<DWORD>(SERVICE_STOPPED));
   EXPECT_EQ(stopped.dwWin32ExitCode, static_cast<DWORD>(ERROR_ACCESS_DENIED));
@@ -132,7 +132,7 @@ TEST_F(RunServiceStartTest, FailedStartPendingReportEndsTheRunStopped) {
   EXPECT_EQ(stopped.dwCheckPoint, 0u);
   EXPECT_EQ(stopped.dwWaitHint, 0u);
   EXPECT_TRUE(reports[1].result);
-  EXPECT_EQ(reports[1].handle, record.itsStatusHandle);
+  EXPECT_EQ(reports[1].handle, record.GetStatusHandle());
   EXPECT_EQ(record.GetCurrentState(), static_cast<DWORD>(SERVICE_STOPPED));
 }
 
@@ -158,11 +158,11 @@ class ControlHandlerTest : public ServiceRuntimeStandinTest,
 
 TEST_P(ControlHandlerTest, AnswersTheControl) {
   const HandlerCase& c = GetParam();
-  // A stop waits in Sleep steps for the Java class; with no JVM nothing
-  // ends that wait before its bound, so the steps are made short here.
+  // A stop waits for the Java class; with no JVM nothing ends that wait
+  // before its bound, so the timed waits are made short here.
   st::SetSleepsShortened(true);
   record.GetLogger()->SetLevel(LOG_DEBUG);
-  record.itsStatusHandle = reinterpret_cast<SERVICE_STATUS_HANDLE>(0x5150);
+  record.SetStatusHandle(reinterpret_cast<SERVICE_STATUS_HANDLE>(0x5150));
   const DWORD waits[] = {0, 0, 3000, 90000, 0};  // by state
   for (DWORD state : c.before) record.ReportServiceStatus(state, 0, waits[state]);
   st::ClearServiceStatusReports();
@@ -338,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
 // dispatcher hands over after the dispatch has returned) finds nothing to
 // act on and builds no record of its own.
 TEST_F(ServiceRuntimeStandinTest, AControlAfterTheRecordIsGoneDoesNothing) {
-  record.itsStatusHandle = reinterpret_cast<SERVICE_STATUS_HANDLE>(0x5150);
+  record.SetStatusHandle(reinterpret_cast<SERVICE_STATUS_HANDLE>(0x5150));
   record.ReportServiceStatus(SERVICE_START_PENDING, 0, 3000);
   record.ReportServiceStatus(SERVICE_RUNNING, 0, 0);
   OrbentService::DestroyInstance();
@@ -353,6 +353,32 @@ TEST_F(ServiceRuntimeStandinTest, AControlAfterTheRecordIsGoneDoesNothing) {
   EXPECT_FALSE(lease) << "a control built a second record";
 }
 
+// A stop that comes during the start waits on its thread for the main
+// class; a start that then fails reports SERVICE_STOPPED, after which no
+// class comes, and the stop goes on at once, finding nothing to call,
+// rather than at the end of its 20 s bound.
+TEST_F(ServiceRuntimeStandinTest, AStopWaitingForTheClassGoesOnOnceTheServiceIsStopped) {
+  st::SetSleepsShortened(false);
+  record.SetStatusHandle(reinterpret_cast<SERVICE_STATUS_HANDLE>(0x5150));
+  record.ReportServiceStatus(SERVICE_START_PENDING, 0, 3000);
+  EXPECT_EQ(ServiceControlHandler(SERVICE_CONTROL_STOP, 0, nullptr, nullptr),
+            static_cast<DWORD>(NO_ERROR));
+  const Texts stopped = {"Stopping " + kShown + "...", kShown + " is stopped."};
+  // Still waiting: the stop thread has written nothing of its stop.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_TRUE(At("INFO").empty()) << testsupport::Show(Log());
+
+  const auto end = std::chrono::steady_clock::now();
+  record.ReportServiceStatus(SERVICE_STOPPED, ERROR_SERVICE_SPECIFIC_ERROR, 0, 1);
+  while (At("INFO") != stopped &&
+         std::chrono::steady_clock::now() - end < std::chrono::seconds(15)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(At("INFO"), stopped);
+  EXPECT_LT(std::chrono::steady_clock::now() - end, std::chrono::seconds(5))
+      << "the stop waited out its bound";
+}
+
 // A stop whose control reaches the handler as the start fails (the JVM
 // could not be created, so no main class will ever come): the start's
 // SERVICE_STOPPED with its code stays the last report, and nothing of the
@@ -362,8 +388,7 @@ TEST_F(ServiceRuntimeStandinTest, AControlAfterTheRecordIsGoneDoesNothing) {
 TEST_F(ServiceRuntimeStandinTest, AStopAsTheStartFailsHoldsUpNothing) {
   st::SetSleepsShortened(false);
   record.GetLogger()->SetLevel(LOG_DEBUG);
-  record.itsStatusHandle = reinterpret_cast<SERVICE_STATUS_HANDLE>(0x5150);
-  record.SetJvmServices(new JvmServices());
+  record.SetStatusHandle(reinterpret_cast<SERVICE_STATUS_HANDLE>(0x5150));
   record.ReportServiceStatus(SERVICE_START_PENDING, 0, 3000);
   record.ReportServiceStatus(SERVICE_STOPPED, ERROR_SERVICE_SPECIFIC_ERROR, 0, 1);
   st::ClearServiceStatusReports();

@@ -16,7 +16,7 @@ class StatusReportStandinTest : public ::testing::Test {
  protected:
   void SetUp() override {
     st::ClearServiceStatusReports();
-    record.itsStatusHandle = reinterpret_cast<SERVICE_STATUS_HANDLE>(0x5150);
+    record.SetStatusHandle(reinterpret_cast<SERVICE_STATUS_HANDLE>(0x5150));
   }
   void TearDown() override {
     st::ClearServiceStatusReports();
@@ -40,7 +40,7 @@ TEST_F(StatusReportStandinTest, EachReportIsSentOnceToTheStatusHandle) {
   const DWORD stops = SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_SHUTDOWN | SERVICE_ACCEPT_PRESHUTDOWN;
   const DWORD accepted[] = {0, stops, stops, stops};
   for (std::size_t i = 0; i < reports.size(); ++i) {
-    EXPECT_EQ(reports[i].handle, record.itsStatusHandle);
+    EXPECT_EQ(reports[i].handle, record.GetStatusHandle());
     EXPECT_EQ(reports[i].status.dwCurrentState, states[i]);
     EXPECT_EQ(reports[i].status.dwCheckPoint, checkPoints[i]);
     EXPECT_EQ(reports[i].status.dwControlsAccepted, accepted[i]);

@@ -18,7 +18,7 @@ class StatusReportTest : public ::testing::Test {
     DWORD state, accepted, exitCode, checkPoint, waitHint;
   };
   void ExpectStatus(const Expected& e) {
-    const SERVICE_STATUS& s = record.itsServiceStatus;
+    const SERVICE_STATUS s = record.GetServiceStatus();
     EXPECT_EQ(s.dwServiceType, static_cast<DWORD>(SERVICE_WIN32_OWN_PROCESS));
     EXPECT_EQ(s.dwCurrentState, e.state);
     EXPECT_EQ(s.dwControlsAccepted, e.accepted);
@@ -40,7 +40,7 @@ TEST_F(StatusReportTest, NormalRunCarriesCheckpointsOneZeroTwoZero) {
   ExpectStatus({SERVICE_STOP_PENDING, kStops, 0, 2, 90000});
   record.ReportServiceStatus(SERVICE_STOPPED, 0, 0);
   ExpectStatus({SERVICE_STOPPED, kStops, 0, 0, 0});
-  EXPECT_EQ(record.itsCheckPoint, 3u);
+  EXPECT_EQ(record.GetNextCheckPoint(), 3u);
 }
 
 TEST_F(StatusReportTest, InterrogatingStopPendingTakesTheNextCheckpoint) {
@@ -65,19 +65,20 @@ TEST_F(StatusReportTest, NothingIsReportedAfterStopped) {
     EXPECT_EQ(record.ReportServiceStatus(state, 0, 90000), 0) << state;
   }
   ExpectStatus({SERVICE_STOPPED, kStops, ERROR_SERVICE_SPECIFIC_ERROR, 0, 0});
-  EXPECT_EQ(record.itsCheckPoint, 2u);
+  EXPECT_EQ(record.GetNextCheckPoint(), 2u);
 }
 
 TEST_F(StatusReportTest, DebugModeReturnsOneAndChangesNothing) {
   record.ReportServiceStatus(SERVICE_START_PENDING, 0, 3000);
-  SERVICE_STATUS before = record.itsServiceStatus;
+  SERVICE_STATUS before = record.GetServiceStatus();
   record.SetDebugMode(1);
   for (DWORD state :
        {SERVICE_START_PENDING, SERVICE_RUNNING, SERVICE_STOP_PENDING, SERVICE_STOPPED}) {
     EXPECT_EQ(record.ReportServiceStatus(state, 0, 90000), 1);
   }
-  EXPECT_EQ(record.itsCheckPoint, 2u);
-  EXPECT_EQ(std::memcmp(&before, &record.itsServiceStatus, sizeof before), 0);
+  EXPECT_EQ(record.GetNextCheckPoint(), 2u);
+  SERVICE_STATUS after = record.GetServiceStatus();
+  EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "service/StopDeadline.h"
+#include "javahost/StopDeadline.h"
 
 namespace {
 
@@ -77,6 +77,28 @@ INSTANTIATE_TEST_SUITE_P(Stops, StopDeadlineTest,
                          [](const ::testing::TestParamInfo<DeadlineCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// The service thread sleeps until a stop's event wakes it, a little after
+// the control, takes the stop in with a wait of nothing, and then waits in
+// steps: the deadline still counts from the control, not from the waking.
+TEST(StopDeadlineTest, AWaiterWokenByTheStopCountsFromItsControl) {
+  StopDeadline deadline(kDeadlineMs);
+  const Clock::time_point begin{};
+  long now = 0;
+  EXPECT_EQ(deadline.NextWaitMs(INFINITE), static_cast<DWORD>(INFINITE));
+  deadline.Ask(begin + milliseconds(5000));
+  now = 5040;
+  ASSERT_FALSE(deadline.Waited(0, begin + milliseconds(now)));
+  bool passed = false;
+  for (int waits = 0; waits < 1000 && !passed; ++waits) {
+    DWORD wait = deadline.NextWaitMs(kStepMs);
+    now += static_cast<long>(wait);
+    passed = deadline.Waited(wait, begin + milliseconds(now));
+    if (now < 15000) ASSERT_FALSE(passed) << "passed at " << now << " ms, early";
+  }
+  ASSERT_TRUE(passed);
+  EXPECT_EQ(now, 15000);
+}
 
 TEST(StopDeadlineTest, WithoutAStopNothingPassesAndEveryWaitIsAWholeStep) {
   StopDeadline deadline(kDeadlineMs);

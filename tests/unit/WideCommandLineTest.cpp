@@ -118,8 +118,8 @@ TEST_F(WidePropertiesPathTest, TakesTheWideFormOfTheMatchingArgument) {
   WideArguments wide = Wides({u"launchsvc", u"-d", u"C:\\a\\given.properties"});
   Parse({"-d", "C:\\a\\given.properties"}, &wide);
   OrbentService* record = OrbentService::Instance();
-  EXPECT_STREQ(record->itsPropertyFileName, "C:\\a\\given.properties");
-  EXPECT_EQ(record->itsPropertyFileNameWide, Wide(u"C:\\a\\given.properties"));
+  EXPECT_STREQ(record->GetPropertyFileName(), "C:\\a\\given.properties");
+  EXPECT_EQ(record->GetPropertyFileNameWide(), Wide(u"C:\\a\\given.properties"));
 }
 
 TEST_F(WidePropertiesPathTest, LeavesTheAnsiFormAloneWhereTheWideOneIsAnother) {
@@ -132,8 +132,8 @@ TEST_F(WidePropertiesPathTest, LeavesTheAnsiFormAloneWhereTheWideOneIsAnother) {
     OrbentService* record = OrbentService::Instance();
     record->SetPropertyFileName("default.properties");
     Parse({"-d", "C:\\a\\given.properties"}, wide);
-    EXPECT_STREQ(record->itsPropertyFileName, "C:\\a\\given.properties");
-    EXPECT_TRUE(record->itsPropertyFileNameWide.empty());
+    EXPECT_STREQ(record->GetPropertyFileName(), "C:\\a\\given.properties");
+    EXPECT_TRUE(record->GetPropertyFileNameWide().empty());
   }
 }
 
@@ -142,8 +142,8 @@ TEST_F(WidePropertiesPathTest, ALaterPathForgetsTheWideFormOfAnEarlierOne) {
   // The second path's wide form is another text: only the ANSI one stays.
   Parse({"-d", "C:\\a\\first.properties", "C:\\b\\second.properties"}, &wide);
   OrbentService* record = OrbentService::Instance();
-  EXPECT_STREQ(record->itsPropertyFileName, "C:\\b\\second.properties");
-  EXPECT_TRUE(record->itsPropertyFileNameWide.empty());
+  EXPECT_STREQ(record->GetPropertyFileName(), "C:\\b\\second.properties");
+  EXPECT_TRUE(record->GetPropertyFileNameWide().empty());
 }
 
 }  // namespace

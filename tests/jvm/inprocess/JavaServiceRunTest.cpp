@@ -63,7 +63,7 @@ TEST(JavaServiceRunTest, MainReturningAtOnceEndsTheServiceWithItsTraceAndReports
   record->SetClassName("com/talvik/service/ServiceShell");
   record->SetJvmLibraryDirectory(paths.jvmLibraryDirectory.c_str());
   record->SetInstallationBase(ReadInstallationBase());
-  record->itsStatusHandle = reinterpret_cast<SERVICE_STATUS_HANDLE>(0x77);
+  record->SetStatusHandle(reinterpret_cast<SERVICE_STATUS_HANDLE>(0x77));
   // As main does before it dispatches the command.
   SetJvmDllDirectory(paths.jvmLibraryDirectory);
 
@@ -111,10 +111,10 @@ TEST(JavaServiceRunTest, MainReturningAtOnceEndsTheServiceWithItsTraceAndReports
   EXPECT_EQ(reports[0].status.dwCurrentState, static_cast<DWORD>(SERVICE_RUNNING));
   EXPECT_EQ(reports[1].status.dwCurrentState, static_cast<DWORD>(SERVICE_STOPPED));
   for (const auto& report : reports) {
-    EXPECT_EQ(report.handle, record->itsStatusHandle);
+    EXPECT_EQ(report.handle, record->GetStatusHandle());
     EXPECT_EQ(report.status.dwCheckPoint, 0u);
   }
-  EXPECT_EQ(record->itsAppThread, nullptr);  // closed after the wait
+  EXPECT_FALSE(record->GetJavaHost().HasAppThread());  // closed after the wait
 
   OrbentService::DestroyInstance();
   st::OverrideModuleFileName(std::nullopt);

@@ -9,8 +9,8 @@
 // so a clock that jumps neither shortens nor stretches the deadline; only
 // the part of a step after the control came is read from the steady clock,
 // so the count starts at the control and not at the next step.
-#ifndef LAUNCHSVC_SERVICE_STOPDEADLINE_H
-#define LAUNCHSVC_SERVICE_STOPDEADLINE_H
+#ifndef LAUNCHSVC_JAVAHOST_STOPDEADLINE_H
+#define LAUNCHSVC_JAVAHOST_STOPDEADLINE_H
 
 #include <windows.h>
 
@@ -18,7 +18,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "service/StopTimes.h"
+#include "javahost/StopTimes.h"
 
 class StopDeadline {
  public:

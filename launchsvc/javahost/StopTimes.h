@@ -1,7 +1,7 @@
-// How long the parts of a stop may take; where each one applies is told in
-// Lifetimes in OrbentService.h.
-#ifndef LAUNCHSVC_SERVICE_STOPTIMES_H
-#define LAUNCHSVC_SERVICE_STOPTIMES_H
+// How long the parts of a stop may take; where each one applies is told
+// beside the threads in JavaHost.h.
+#ifndef LAUNCHSVC_JAVAHOST_STOPTIMES_H
+#define LAUNCHSVC_JAVAHOST_STOPTIMES_H
 
 #include <windows.h>
 

@@ -2,10 +2,10 @@
 // (dwWin32ExitCode ERROR_SERVICE_SPECIFIC_ERROR, 1066). Each cause has its
 // own, so an administrator reading `sc query` knows what failed; a console
 // run that fails for any of them exits with 1. A run that a stop control came
-// before reports exit code 0 whatever its cause (Lifetimes in
-// OrbentService.h, 7); the code still names the cause's event.
-#ifndef LAUNCHSVC_SERVICE_SERVICEEXITCODES_H
-#define LAUNCHSVC_SERVICE_SERVICEEXITCODES_H
+// before reports exit code 0 whatever its cause; the code still names the
+// cause's event.
+#ifndef LAUNCHSVC_JAVAHOST_SERVICEEXITCODES_H
+#define LAUNCHSVC_JAVAHOST_SERVICEEXITCODES_H
 
 #include <windows.h>
 
