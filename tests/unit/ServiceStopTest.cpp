@@ -11,7 +11,7 @@ namespace {
 
 using namespace installationtest;
 
-class StopLoopTest : public ServiceInstallationStandinTest,
+class StopLoopTest : public ServiceInstallationTest,
                      public ::testing::WithParamInterface<int> {};
 
 // A service still stopping after the stop control is asked again every
@@ -46,7 +46,7 @@ struct QueryFailureCase {
   std::size_t stoppingLines;
 };
 
-class StopQueryFailureTest : public ServiceInstallationStandinTest,
+class StopQueryFailureTest : public ServiceInstallationTest,
                              public ::testing::WithParamInterface<QueryFailureCase> {};
 
 // A failed query keeps the state obtained before it: STOP_PENDING, from the
@@ -111,7 +111,7 @@ struct WaitCase {
 
 void PrintTo(const WaitCase& theCase, std::ostream* os) { *os << theCase.what; }
 
-class StopWaitTest : public ServiceInstallationStandinTest,
+class StopWaitTest : public ServiceInstallationTest,
                      public ::testing::WithParamInterface<WaitCase> {};
 
 // A service that stays stopping without progress is waited for as long as

@@ -28,7 +28,7 @@ using Texts = std::vector<std::string>;
 
 const std::string kShown = expected::ShownService(kDisplayName, kServiceName);
 
-class ServiceRuntimeStandinTest : public ::testing::Test {
+class ServiceRuntimeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     st::ResetServiceManager();
@@ -51,7 +51,7 @@ class ServiceRuntimeStandinTest : public ::testing::Test {
   OrbentService& record = *OrbentService::Instance();
 };
 
-TEST_F(ServiceRuntimeStandinTest, DispatcherStartedFromAConsoleFailsWithTheSystemsText) {
+TEST_F(ServiceRuntimeTest, DispatcherStartedFromAConsoleFailsWithTheSystemsText) {
   EXPECT_EQ(RunDispatcher(), 0);
   EXPECT_EQ(At("INFO"), (Texts{"Starting Service \"" + std::string(kDisplayName) + "\" (" +
                                kServiceName + ")..."}));
@@ -79,7 +79,7 @@ int AwaitRunServiceResult() {
   return runServiceResult.load();
 }
 
-class RunServiceStartTest : public ServiceRuntimeStandinTest {
+class RunServiceStartTest : public ServiceRuntimeTest {
  protected:
   // RunService's result; the dispatch must have ended as theEnd says.
   int Run(const st::DispatchScript& script, st::DispatchEnd theEnd) {
@@ -153,7 +153,7 @@ struct HandlerCase {
 
 void PrintTo(const HandlerCase& theCase, std::ostream* os) { *os << theCase.what; }
 
-class ControlHandlerTest : public ServiceRuntimeStandinTest,
+class ControlHandlerTest : public ServiceRuntimeTest,
                            public ::testing::WithParamInterface<HandlerCase> {};
 
 TEST_P(ControlHandlerTest, AnswersTheControl) {
@@ -337,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A control that comes once the record is gone (a control the manager's
 // dispatcher hands over after the dispatch has returned) finds nothing to
 // act on and builds no record of its own.
-TEST_F(ServiceRuntimeStandinTest, AControlAfterTheRecordIsGoneDoesNothing) {
+TEST_F(ServiceRuntimeTest, AControlAfterTheRecordIsGoneDoesNothing) {
   record.itsStatusHandle = reinterpret_cast<SERVICE_STATUS_HANDLE>(0x5150);
   record.ReportServiceStatus(SERVICE_START_PENDING, 0, 3000);
   record.ReportServiceStatus(SERVICE_RUNNING, 0, 0);
@@ -359,7 +359,7 @@ TEST_F(ServiceRuntimeStandinTest, AControlAfterTheRecordIsGoneDoesNothing) {
 // stop holds up the end, as a stop that waited for the class would: on its
 // own thread it holds a lease that the record's end waits 10 s for; without
 // a thread to spare, as here, it holds up the handler itself.
-TEST_F(ServiceRuntimeStandinTest, AStopAsTheStartFailsHoldsUpNothing) {
+TEST_F(ServiceRuntimeTest, AStopAsTheStartFailsHoldsUpNothing) {
   st::SetSleepsShortened(false);
   record.GetLogger()->SetLevel(LOG_DEBUG);
   record.itsStatusHandle = reinterpret_cast<SERVICE_STATUS_HANDLE>(0x5150);
