@@ -5,6 +5,7 @@
 // message ID (the service-specific exit code) and the display name, the
 // service name and the log's ERROR line of the cause as its strings, as
 // Wine's event log stubs show them (WineEventLog.h).
+#include "CaseName.h"
 #include "ServiceTest.h"
 #include "WineEventLog.h"
 
@@ -61,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EventCase{"main_missing", "no-main-method", ServiceJvm::kDouble, 3},
                     EventCase{"attach_fails", "attach-fails", ServiceJvm::kDouble, 4},
                     EventCase{"main_throws", "throws-from-main", ServiceJvm::kDouble, 5}),
-    [](const testing::TestParamInfo<EventCase>& info) { return std::string(info.param.what); });
+    testsupport::CaseNameFrom<&EventCase::what>{});
 
 // A service stopped as asked for reports nothing.
 TEST_F(ServiceTest, AServiceStoppedAsAskedReportsNoEvent) {

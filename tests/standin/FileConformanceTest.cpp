@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "CaseName.h"
 #include "FileHandles.h"
 #include "Rig.h"
 #include "TestFiles.h"
@@ -101,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"ReadingAFolder",
                  [](const testfiles::ScratchDirectory& d) { return d.path().string(); },
                  GENERIC_READ, OPEN_EXISTING, false, ERROR_ACCESS_DENIED}),
-    [](const ::testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
+    testsupport::CaseNameFrom<&OpenCase::name>{});
 
 TEST_F(FileConformanceTest, EveryWriteGoesToTheEndOfTheFileAsItIsThen) {
   testfiles::WriteBytes(path, "a");
@@ -358,9 +359,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     kEveryByte, true},
                       WholeFileCase{"SharedItsBytes", kTryOnce, 18, 0, false},
                       WholeFileCase{"ExclusiveItsBytes", kTryOnceExclusive, 18, 0, false}),
-    [](const ::testing::TestParamInfo<WholeFileCase>& info) {
-      return std::string(info.param.name);
-    });
+    testsupport::CaseNameFrom<&WholeFileCase::name>{});
 
 TEST_F(FileConformanceTest, OnlyALockedRangeCanBeUnlocked) {
   // Wine: ERROR_LOCK_VIOLATION, where Windows reports ERROR_NOT_LOCKED.

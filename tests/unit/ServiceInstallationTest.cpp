@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseName.h"
 #include "ServiceInstallationFixture.h"
 #include "service/CommandLine.h"
 
@@ -221,13 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {kShown + " failed to be removed. DeleteService() failed: " + kAccessDenied},
                     Joined(kStopCalls, kDeleteCalls),
                     true}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) {
-      std::string name = info.param.what;
-      for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-      }
-      return name;
-    });
+    testsupport::CaseNameFrom<&FailureCase::what>{});
 
 // ----------------------------------------------------------------- install
 
@@ -382,13 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UpdateCase{"account alone", "newuser", nullptr, ".\\newuser", ""},
                       UpdateCase{"password alone", nullptr, "pw", "LocalSystem", "pw"},
                       UpdateCase{"both", "newuser", "pw", ".\\newuser", "pw"}),
-    [](const ::testing::TestParamInfo<UpdateCase>& info) {
-      std::string name = info.param.what;
-      for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-      }
-      return name;
-    });
+    testsupport::CaseNameFrom<&UpdateCase::what>{});
 
 // The update's trace line names the account it passes.
 TEST_F(ServiceInstallationTest, UpdateTraceNamesTheLocalSystemAccount) {

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "CaseName.h"
 #include "ExpectedTexts.h"
 #include "LogLines.h"
 #include "TestFiles.h"
@@ -324,13 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
                     kAccept,
                     {"The system is shutting down (SERVICE_CONTROL_SHUTDOWN): the service stops.",
                      "Stopping " + kShown + "...", kShown + " is stopped."}}),
-    [](const ::testing::TestParamInfo<HandlerCase>& info) {
-      std::string name = info.param.what;
-      for (char& c : name) {
-        if (c == ' ') c = '_';
-      }
-      return name;
-    });
+    testsupport::CaseNameFrom<&HandlerCase::what>{});
 
 // ------------------------------------------------------------- the end
 

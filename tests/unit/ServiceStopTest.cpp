@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseName.h"
 #include "ServiceInstallationFixture.h"
 
 namespace {
@@ -203,12 +204,6 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  36,
                  ""}),
-    [](const ::testing::TestParamInfo<WaitCase>& info) {
-      std::string name = info.param.what;
-      for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-      }
-      return name;
-    });
+    testsupport::CaseNameFrom<&WaitCase::what>{});
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 
+#include "CaseName.h"
 #include "TestFiles.h"
 #include "javahost/JvmPaths.h"
 #include "service/InstallationLayout.h"
@@ -138,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CodePagePathCase{"Latin1NameInUtf8", 65001, "/opt/caf\xE9/bin/launchsvc",
                                        u"/opt/caf\uFFFD/bin/launchsvc",
                                        PathFault::kOutsideCodePage}),
-    [](const ::testing::TestParamInfo<CodePagePathCase>& info) { return info.param.name; });
+    testsupport::CaseNameFrom<&CodePagePathCase::name>{});
 
 TEST_F(StartUpScriptedTest, LogRootFromTheKnownFolder) {
   testfiles::ScratchDirectory dir;
