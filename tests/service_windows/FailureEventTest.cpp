@@ -58,10 +58,10 @@ TEST_P(FailureEventTest, ReportsOneErrorEntryWithItsMessageAndTheLoggedCause) {
 INSTANTIATE_TEST_SUITE_P(
     Causes, FailureEventTest,
     testing::Values(EventCase{"no_jvm_dll", "returns-at-once", ServiceJvm::kNone, 1},
-                    EventCase{"class_missing", "no-shell-class", ServiceJvm::kDouble, 2},
-                    EventCase{"main_missing", "no-main-method", ServiceJvm::kDouble, 3},
-                    EventCase{"attach_fails", "attach-fails", ServiceJvm::kDouble, 4},
-                    EventCase{"main_throws", "throws-from-main", ServiceJvm::kDouble, 5}),
+                    EventCase{"class_missing", "no-shell-class", ServiceJvm::kScenario, 2},
+                    EventCase{"main_missing", "no-main-method", ServiceJvm::kScenario, 3},
+                    EventCase{"attach_fails", "attach-fails", ServiceJvm::kScenario, 4},
+                    EventCase{"main_throws", "throws-from-main", ServiceJvm::kScenario, 5}),
     testsupport::CaseNameFrom<&EventCase::what>{});
 
 // A service stopped as asked for reports nothing.
