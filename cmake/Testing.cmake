@@ -21,7 +21,7 @@ set(WINE_TEST_FIXTURE wine)
 function(launchsvc_add_gtest name)
   cmake_parse_arguments(arg "" "" "SOURCES;LIBS;ENVIRONMENT;LABELS" ${ARGN})
   add_executable(${name} ${arg_SOURCES})
-  target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${arg_LIBS} case_name GTest::gtest GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name})
   if(NOT WIN32)
     # Host tests never touch the real home: the stand-in's known folders

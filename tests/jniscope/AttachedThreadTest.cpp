@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "CaseName.h"
 #include "InProcessJvm.h"
 #include "jniscope/AttachedThread.h"
 
@@ -112,9 +113,7 @@ TEST_P(AttachedThreadTest, AttachesAndDetachesOnlyWhereItMust) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, AttachedThreadTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<AttachCase>& theInfo) {
-                           return std::string(theInfo.param.name);
-                         });
+                         testsupport::CaseNameFrom<&AttachCase::name>{});
 
 // The attach arguments reach the JVM as given; without them, none at all.
 TEST(AttachedThreadArgumentsTest, AreHandedToTheJvm) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseName.h"
 #include "LumbrixTest.h"
 
 namespace {
@@ -94,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CharacterCase{"AnsiCharacterOfTwoBytes", false, {0xCE, 0xA9}},
                     // No character of the code page begins with it.
                     CharacterCase{"AnsiStrayByte", false, {0xFF}}),
-    [](const testing::TestParamInfo<CharacterCase>& theInfo) { return theInfo.param.name; });
+    testsupport::CaseNameFrom<&CharacterCase::name>{});
 
 // What another library installs over Lumbrix's procedure with the A
 // functions, as some do on any window: the window becomes an ANSI one while

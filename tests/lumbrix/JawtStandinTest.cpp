@@ -9,6 +9,7 @@
 #include <ostream>
 #include <thread>
 
+#include "CaseName.h"
 #include "LumbrixTest.h"
 
 namespace {
@@ -179,6 +180,6 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(result, JAWT_LOCK_ERROR);
                    },
                    "Lock on another thread than GetDrawingSurface's"}),
-    [](const testing::TestParamInfo<MisuseCase>& theInfo) { return theInfo.param.name; });
+    testsupport::CaseNameFrom<&MisuseCase::name>{});
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "CaseName.h"
 #include "JvmOutput.h"
 #include "LocalFrame.h"
 #include "LumbrixTest.h"
@@ -179,12 +180,13 @@ TEST_P(RelistenTest, TheNewRegistrationCallsItsOwnListenersHandle) {
   lumbrix->Unlisten(second);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Classes, RelistenTest,
-    testing::Values(
-        RelistenCase{"RecordingThenWithoutHandle", kRecording, "lumbrix/fixtures/SilentListener"},
-        RelistenCase{"WithoutHandleThenRecording", "lumbrix/fixtures/SilentListener", kRecording}),
-    [](const testing::TestParamInfo<RelistenCase>& theInfo) { return theInfo.param.name; });
+INSTANTIATE_TEST_SUITE_P(Classes, RelistenTest,
+                         testing::Values(RelistenCase{"RecordingThenWithoutHandle", kRecording,
+                                                      "lumbrix/fixtures/SilentListener"},
+                                         RelistenCase{"WithoutHandleThenRecording",
+                                                      "lumbrix/fixtures/SilentListener",
+                                                      kRecording}),
+                         testsupport::CaseNameFrom<&RelistenCase::name>{});
 
 // handle() unlistens from inside the notification, on the window's thread:
 // the test's thread, which the JVM knows, and one the JVM never saw.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseName.h"
 #include "ProcessRunner.h"
 
 namespace {
@@ -48,8 +49,6 @@ TEST_P(WideArgumentsTest, SplitAsTheRuntimeSplitsAndKeptAsTyped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, WideArgumentsTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<ArgumentsCase>& theInfo) {
-                           return std::string(theInfo.param.name);
-                         });
+                         testsupport::CaseNameFrom<&ArgumentsCase::name>{});
 
 }  // namespace

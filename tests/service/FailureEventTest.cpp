@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "CaseName.h"
 #include "ExpectedTexts.h"
 #include "ServiceRun.h"
 
@@ -19,12 +20,6 @@ using scenarios::FakeJvm;
 using scenarios::Jar;
 using scenarios::PrivateRuntime;
 using Texts = std::vector<std::string>;
-
-std::string TestName(std::string theText) {
-  std::replace_if(
-      theText.begin(), theText.end(), [](char c) { return !std::isalnum(c); }, '_');
-  return theText;
-}
 
 bool StartsWith(const std::string& theLine, const std::string& thePrefix) {
   return theLine.compare(0, thePrefix.size(), thePrefix) == 0;
@@ -185,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "register-fails=5", 100,
                   "Failed to register service control handler. RegisterServiceCtrlHandler() "
                   "failed: Access is denied. (5)"}),
-    [](const ::testing::TestParamInfo<EventCase>& info) { return TestName(info.param.what); });
+    testsupport::CaseNameFrom<&EventCase::what>{});
 
 // ---------------------------------------------- a run that does not fail
 
@@ -261,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Failed to report an event to the event log. ReportEvent() "
                                   "failed: Access is denied. (5)",
                                   true}),
-    [](const ::testing::TestParamInfo<RefusalCase>& info) { return TestName(info.param.what); });
+    testsupport::CaseNameFrom<&RefusalCase::what>{});
 
 }  // namespace
 }  // namespace servicetest

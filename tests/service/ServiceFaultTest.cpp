@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "CaseName.h"
 #include "ExpectedTexts.h"
 #include "LocaleEnvironment.h"
 #include "LogBlock.h"
@@ -23,12 +24,6 @@ using suites::LogBlock;
 using Texts = std::vector<std::string>;
 
 constexpr unsigned kAccessDenied = 5;
-
-std::string TestName(std::string theText) {
-  std::replace_if(
-      theText.begin(), theText.end(), [](char c) { return !std::isalnum(c); }, '_');
-  return theText;
-}
 
 // ------------------------------------------------------------ the log blocked
 
@@ -113,14 +108,14 @@ TEST_P(NoJvmServiceTest, SaysSoAndStopsWithTheServiceSpecificExitCode) {
   EXPECT_TRUE(run.Scenario().Lines().empty()) << run.Transcript();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runtimes, NoJvmServiceTest,
-    ::testing::Values(NoJvmCase{"library cannot be loaded", PrivateRuntime::Broken(),
-                                [](const std::string& theLibrary) {
-                                  return expected::JvmLibraryNotALibraryLine(
-                                      theLibrary, "an ELF shared library");
-                                }}),
-    [](const ::testing::TestParamInfo<NoJvmCase>& info) { return TestName(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Runtimes, NoJvmServiceTest,
+                         ::testing::Values(NoJvmCase{"library cannot be loaded",
+                                                     PrivateRuntime::Broken(),
+                                                     [](const std::string& theLibrary) {
+                                                       return expected::JvmLibraryNotALibraryLine(
+                                                           theLibrary, "an ELF shared library");
+                                                     }}),
+                         testsupport::CaseNameFrom<&NoJvmCase::what>{});
 
 // ------------------------------------------- a path the JVM cannot be given
 
@@ -178,9 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "caf\xC3\xA9-root",
                          {{"LANG", "C"}},
                          "holds characters that the ANSI code page 20127 cannot represent."}),
-    [](const ::testing::TestParamInfo<UnusablePathCase>& info) {
-      return TestName(info.param.what);
-    });
+    testsupport::CaseNameFrom<&UnusablePathCase::what>{});
 
 // --------------------------------------------------------- Java exceptions
 
@@ -249,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                       kStartAndStop,
                       {kStartingLine, kStartedLine, kStoppingLine, kStoppedLine},
                       {}}),
-    [](const ::testing::TestParamInfo<ExceptionCase>& info) { return TestName(info.param.what); });
+    testsupport::CaseNameFrom<&ExceptionCase::what>{});
 
 // ------------------------------------------------------- the manager refuses
 
@@ -314,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"Failed to set services status to SERVICE_START_PENDING for service " + kServiceName},
             {Refused(kStartPending, 1, 3000), Taken(kStopped, 0, 0, kAccessDenied)},
             "stopped"}),
-    [](const ::testing::TestParamInfo<RefusalCase>& info) { return TestName(info.param.what); });
+    testsupport::CaseNameFrom<&RefusalCase::what>{});
 
 }  // namespace
 }  // namespace servicetest

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 
+#include "CaseName.h"
 #include "ServiceRun.h"
 
 namespace servicetest {
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StopCase{"OnceRunning", Jar::kWaitsForCleanup, "control=1@running;"},
                     StopCase{"SlowClassOnceRegistered", Jar::kSlowToStore, "control=1@registered;"},
                     StopCase{"SlowClassOnceRunning", Jar::kSlowToStore, "control=1@running;"}),
-    [](const testing::TestParamInfo<StopCase>& theInfo) { return theInfo.param.name; });
+    testsupport::CaseNameFrom<&StopCase::name>{});
 
 }  // namespace
 }  // namespace servicetest

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "CaseName.h"
 #include "ProcessRunner.h"
 
 namespace servicewin {
@@ -96,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "exit code 7."},
         MessageCase{"control_handler_not_registered", 100,
                     "could not register its service control handler and has not started."}),
-    [](const testing::TestParamInfo<MessageCase>& info) { return std::string(info.param.what); });
+    testsupport::CaseNameFrom<&MessageCase::what>{});
 
 // An ID the service never reports has no message: the table is the
 // executable's own, not one that answers every ID.

@@ -5,6 +5,7 @@
 // message ID (the service-specific exit code) and the display name, the
 // service name and the log's ERROR line of the cause as its strings, as
 // Wine's event log stubs show them (WineEventLog.h).
+#include "CaseName.h"
 #include "ServiceTest.h"
 #include "WineEventLog.h"
 
@@ -57,11 +58,11 @@ TEST_P(FailureEventTest, ReportsOneErrorEntryWithItsMessageAndTheLoggedCause) {
 INSTANTIATE_TEST_SUITE_P(
     Causes, FailureEventTest,
     testing::Values(EventCase{"no_jvm_dll", "returns-at-once", ServiceJvm::kNone, 1},
-                    EventCase{"class_missing", "no-shell-class", ServiceJvm::kDouble, 2},
-                    EventCase{"main_missing", "no-main-method", ServiceJvm::kDouble, 3},
-                    EventCase{"attach_fails", "attach-fails", ServiceJvm::kDouble, 4},
-                    EventCase{"main_throws", "throws-from-main", ServiceJvm::kDouble, 5}),
-    [](const testing::TestParamInfo<EventCase>& info) { return std::string(info.param.what); });
+                    EventCase{"class_missing", "no-shell-class", ServiceJvm::kScenario, 2},
+                    EventCase{"main_missing", "no-main-method", ServiceJvm::kScenario, 3},
+                    EventCase{"attach_fails", "attach-fails", ServiceJvm::kScenario, 4},
+                    EventCase{"main_throws", "throws-from-main", ServiceJvm::kScenario, 5}),
+    testsupport::CaseNameFrom<&EventCase::what>{});
 
 // A service stopped as asked for reports nothing.
 TEST_F(ServiceTest, AServiceStoppedAsAskedReportsNoEvent) {

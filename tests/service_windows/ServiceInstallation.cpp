@@ -28,7 +28,8 @@ ServiceInstallation::ServiceInstallation(const std::string& theScenario,
   std::ofstream(root / "config" / "TalvikViewerLaunchService.properties")
       << "# written by the service tests\n";
   switch (theJvm) {
-    case ServiceJvm::kDouble:
+    case ServiceJvm::kScenario:
+    case ServiceJvm::kCreateFails:
       fs::copy_file(windowstest::PlainDoublePath(), server / "jvm.dll");
       break;
     case ServiceJvm::kNone: break;

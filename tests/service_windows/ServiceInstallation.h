@@ -2,7 +2,7 @@
 // manager, laid out in a fresh temporary folder:
 //   bin\launchsvc.exe                           a copy of the built one
 //   config\TalvikViewerLaunchService.properties
-//   privatejre\bin\server\jvm.dll               the JVM double (see ServiceJvm)
+//   privatejre\bin\server\jvm.dll               the JVM double (see suites::ServiceJvm)
 //   privatejre\bin\server\jvm_double.scenario   its settings: a service does
 //                                               not inherit the test's
 //                                               environment
@@ -16,23 +16,23 @@
 
 #include "DoubleRecord.h"
 #include "ProcessRunner.h"
+#include "ServiceJvm.h"
 #include "TemporaryFolder.h"
 
 namespace servicewin {
 
-// What privatejre\bin\server\jvm.dll is.
-enum class ServiceJvm {
-  kDouble,         // the JVM double
-  kNone,           // no jvm.dll at all
-  kWithoutCreate,  // a jvm.dll without JNI_CreateJavaVM
-};
+// What privatejre\bin\server\jvm.dll is: the JVM double for kScenario and
+// kCreateFails (whose scenario, create-fails, makes its JNI_CreateJavaVM
+// fail), none for kNone, a jvm.dll without JNI_CreateJavaVM for
+// kWithoutCreate.
+using suites::ServiceJvm;
 
 class ServiceInstallation {
  public:
   // theScenario is the double's (JVM_DOUBLE_SCENARIO); its main gives up
   // waiting after theWaitMilliseconds.
   explicit ServiceInstallation(const std::string& theScenario, unsigned theWaitMilliseconds = 20000,
-                               ServiceJvm theJvm = ServiceJvm::kDouble);
+                               ServiceJvm theJvm = ServiceJvm::kScenario);
 
   const std::filesystem::path& Root() const { return itsFolder.Path(); }
   // In the ANSI code page, as launchsvc sees its own path.

@@ -71,16 +71,6 @@ unsigned DoubleWait(const suites::ServiceStart& theStart) {
   return 20000;
 }
 
-ServiceJvm JvmOf(suites::ServiceJvm theJvm) {
-  switch (theJvm) {
-    case suites::ServiceJvm::kNone: return ServiceJvm::kNone;
-    case suites::ServiceJvm::kWithoutCreate: return ServiceJvm::kWithoutCreate;
-    case suites::ServiceJvm::kScenario:
-    case suites::ServiceJvm::kCreateFails: break;
-  }
-  return ServiceJvm::kDouble;
-}
-
 // A process handle, closed with the object.
 class ProcessHandle {
  public:
@@ -122,7 +112,7 @@ class WineServiceRig : public suites::ServiceRig {
                          const std::vector<suites::ServiceControl>& theControls) override {
     itsStart = theStart;
     itsInstallation = std::make_unique<ServiceInstallation>(
-        DoubleScenario(theStart), DoubleWait(theStart), JvmOf(theStart.jvm));
+        DoubleScenario(theStart), DoubleWait(theStart), theStart.jvm);
     if (std::optional<std::string> text = ProcInfoText(theStart)) {
       std::ofstream(
           itsInstallation->Root() / "privatejre" / "bin" / "server" / "jvm_double.scenario",

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <string>
 
+#include "CaseName.h"
 #include "javahost/JvmPaths.h"
 #include "service/StartUp.h"
 
@@ -50,12 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The drive's colon is no separator on Windows.
         FaultCase{"other separator", "/opt/talvik;old/bin/launchsvc",
                   u"/opt/talvik;old/bin/launchsvc", ':', PathFault::kNone}),
-    [](const testing::TestParamInfo<FaultCase>& theInfo) {
-      std::string name;
-      for (const char* c = theInfo.param.what; *c != '\0'; ++c)
-        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-      return name;
-    });
+    testsupport::CaseNameFrom<&FaultCase::what>{});
 
 TEST(ExecutablePathWideTest, SaysWhatTheAnsiFormSaysForThisProgram) {
   std::string ansi = GetExecutablePath();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseName.h"
 #include "javahost/LibraryImage.h"
 
 namespace {
@@ -294,6 +295,6 @@ INSTANTIATE_TEST_SUITE_P(
                   ImageVerdict::kCutShort, 0, 0x1000},
         ImageCase{"TextUnderElf", kElf, kText, ImageVerdict::kNotALibrary},
         ImageCase{"PeUnderElf", kElf, Pe().Image(), ImageVerdict::kNotALibrary}),
-    [](const testing::TestParamInfo<ImageCase>& theInfo) { return theInfo.param.name; });
+    testsupport::CaseNameFrom<&ImageCase::name>{});
 
 }  // namespace

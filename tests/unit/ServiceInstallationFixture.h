@@ -40,7 +40,7 @@ std::vector<st::ServiceManagerCall> CallsOf(const std::string& function);
 // A registration made before, by another installation, in the state given.
 void Registered(DWORD state);
 
-class ServiceInstallationStandinTest : public ::testing::Test {
+class ServiceInstallationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     st::ResetServiceManager();

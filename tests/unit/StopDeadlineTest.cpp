@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseName.h"
 #include "javahost/StopDeadline.h"
 
 namespace {
@@ -74,9 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Stops, StopDeadlineTest,
                              // first.
                              DeadlineCase{"StoppedAgain", {1500, 6200}, 16200},
                              DeadlineCase{"StoppedTwiceInOneStep", {400, 700}, 10700}),
-                         [](const ::testing::TestParamInfo<DeadlineCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         testsupport::CaseNameFrom<&DeadlineCase::name>{});
 
 // The service thread sleeps until a stop's event wakes it, a little after
 // the control, takes the stop in with a wait of nothing, and then waits in

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseName.h"
 #include "service/CommandLine.h"
 #include "service/OrbentService.h"
 #include "service/WideCommandLine.h"
@@ -67,9 +68,7 @@ TEST_P(SplitCommandLineTest, GivesTheArgumentsTheRuntimeGivesMain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, SplitCommandLineTest, ::testing::ValuesIn(kSplitCases),
-                         [](const ::testing::TestParamInfo<SplitCase>& theInfo) {
-                           return std::string(theInfo.param.name);
-                         });
+                         testsupport::CaseNameFrom<&SplitCase::name>{});
 
 // The process's own command line splits into the arguments its main got,
 // each of them in the ANSI code page (Wine's runtime, or the stand-in's

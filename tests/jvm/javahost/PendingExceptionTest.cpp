@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "CaseName.h"
 #include "JvmTest.h"
 #include "javahost/PendingException.h"
 
@@ -71,8 +72,6 @@ TEST_P(PendingExceptionTest, GivesItsTextAndLeavesItPending) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Exceptions, PendingExceptionTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<ExceptionCase>& theInfo) {
-                           return std::string(theInfo.param.name);
-                         });
+                         testsupport::CaseNameFrom<&ExceptionCase::name>{});
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "CaseName.h"
 #include "FixtureStrings.h"
 #include "JniValues.h"
 #include "JvmTest.h"
@@ -65,13 +66,7 @@ TEST_P(EncodedStringSampleTest, GivesUtf8WithFinalNul) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, EncodedStringSampleTest, ::testing::ValuesIn(kSamples),
-                         [](const ::testing::TestParamInfo<Sample>& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name) {
-                             if (c == '-') c = '_';
-                           }
-                           return name;
-                         });
+                         testsupport::CaseNameFrom<&Sample::name>{});
 
 class EncodedStringTest : public JvmTest {};
 

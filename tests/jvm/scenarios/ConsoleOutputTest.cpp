@@ -2,6 +2,7 @@
 // warning lines are left out, never a line of the program's.
 #include <gtest/gtest.h>
 
+#include "CaseName.h"
 #include "ConsoleRun.h"
 #include "JniCheck.h"
 
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                            "  indented, but no handler list before it\nSignal Handlers: none\n"
                            "Consider using jsig library.\n",
                            "Picked up nothing\nwhere JAVA_TOOL_OPTIONS: is\n", {}}),
-    [](const testing::TestParamInfo<JniCheckOutputCase>& theInfo) { return theInfo.param.name; });
+    testsupport::CaseNameFrom<&JniCheckOutputCase::name>{});
 
 }  // namespace
 }  // namespace scenarios

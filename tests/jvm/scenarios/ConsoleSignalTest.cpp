@@ -13,6 +13,7 @@
 #include <optional>
 #include <thread>
 
+#include "CaseName.h"
 #include "ConsoleRun.h"
 #include "ExpectedTexts.h"
 #include "RunningProcess.h"
@@ -142,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                        // attached after the application's.
                        "Exception in thread \"Thread-1\" java.lang.IllegalStateException: thrown "
                        "by the scenario's cleanup, call 1\n"}),
-    [](const testing::TestParamInfo<UnansweredCase>& theInfo) { return theInfo.param.name; });
+    testsupport::CaseNameFrom<&UnansweredCase::name>{});
 
 struct StatusCase {
   const char* name;
@@ -205,9 +206,7 @@ INSTANTIATE_TEST_SUITE_P(Statuses, CtrlBreakTest,
                                          StatusCase{"TextWithNul", Jar::kProcInfoWithNul,
                                                     WithNul("0 cleanups, 1 status calls"),
                                                     WithNul("0 cleanups, 2 status calls")}),
-                         [](const testing::TestParamInfo<StatusCase>& theInfo) {
-                           return theInfo.param.name;
-                         });
+                         testsupport::CaseNameFrom<&StatusCase::name>{});
 
 // A JVM on its own: plain `java` running the scenario's class with the
 // properties path as its argument, sent theSignal once main waits. What it

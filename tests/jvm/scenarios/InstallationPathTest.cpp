@@ -9,6 +9,7 @@
 // end the run before a JVM exists, with one ERROR line.
 #include <gtest/gtest.h>
 
+#include "CaseName.h"
 #include "ConsoleRun.h"
 #include "LocaleEnvironment.h"
 #include "LogLines.h"
@@ -70,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                    LocaleEnvironment({{"LANG", "C"}, {"LC_ALL", "C.UTF-8"}}), EscapedUtf8},
         // 0xE9 is \u00e9 in ISO 8859-1.
         FolderCase{"Latin1UnderLatin1Locale", "caf\xE9-root", kLatin1Locale, EscapedLatin1}),
-    [](const testing::TestParamInfo<FolderCase>& theInfo) { return theInfo.param.name; });
+    testsupport::CaseNameFrom<&FolderCase::name>{});
 
 struct UnusableCase {
   const char* name;
@@ -146,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "code page 20127 cannot represent."},
         UnusableCase{"PropertiesPathUnderLangC", "", "caf\u00e9.properties", kLangC,
                      "The properties path <properties> is no text in the ANSI code page 20127."}),
-    [](const testing::TestParamInfo<UnusableCase>& theInfo) { return theInfo.param.name; });
+    testsupport::CaseNameFrom<&UnusableCase::name>{});
 
 }  // namespace
 }  // namespace scenarios

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseName.h"
 #include "ConsoleRun.h"
 #include "ExpectedTexts.h"
 #include "LogLines.h"
@@ -169,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PrivateRuntime::Jdk(),
                     {{"JAVA_TOOL_OPTIONS", "-Xlaunchsvc-no-such-option"}},
                     CreateFailed}),
-    [](const testing::TestParamInfo<FailureCase>& theInfo) { return theInfo.param.name; });
+    testsupport::CaseNameFrom<&FailureCase::name>{});
 
 }  // namespace
 }  // namespace scenarios

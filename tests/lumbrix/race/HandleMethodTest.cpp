@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "CaseName.h"
 #include "InProcessJvm.h"
 #include "ListenerRegistry.h"
 #include "Subclassing.h"
@@ -148,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         RelistenCase{"AnotherClass", {Listener::kOne, Listener::kOther, Listener::kOne}},
         RelistenCase{"WithoutHandleThenWith", {Listener::kWithoutHandle, Listener::kOne}},
         RelistenCase{"WithThenWithout", {Listener::kOne, Listener::kWithoutHandle}}),
-    [](const testing::TestParamInfo<RelistenCase>& theInfo) { return theInfo.param.name; });
+    testsupport::CaseNameFrom<&RelistenCase::name>{});
 
 // Where the registration is replaced while its notification is in flight:
 // by handle() itself on the window's thread, or by another thread that

@@ -6,6 +6,7 @@
 #include <optional>
 #include <thread>
 
+#include "CaseName.h"
 #include "ReaderEpochs.h"
 
 namespace {
@@ -73,9 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Nestings, ReaderEpochsNestingTest,
                                            NestingCase{"OneInsideAdvancedBefore", true, 1},
                                            NestingCase{"ThreeInsideAdvancedDuring", false, 3},
                                            NestingCase{"ThreeInsideAdvancedBefore", true, 3}),
-                         [](const ::testing::TestParamInfo<NestingCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         testsupport::CaseNameFrom<&NestingCase::name>{});
 
 // Another thread's reading is its own: this thread's nesting and ending
 // leave it holding, and its end releases only what it held.

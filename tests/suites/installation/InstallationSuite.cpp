@@ -107,14 +107,6 @@ void PrintTo(const RunningRemoveCase& theCase, std::ostream* theStream) {
   *theStream << theCase.name;
 }
 
-std::string TestName(const char* theName) {
-  std::string name = theName;
-  for (char& c : name) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  }
-  return name;
-}
-
 std::vector<RegistrationCase> RegistrationCases() {
   return {
       {"defaults", {}, kDemandStart, "LocalSystem", std::nullopt},

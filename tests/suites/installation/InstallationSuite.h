@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "CaseName.h"
 #include "InstallationRig.h"
 
 namespace suites {
@@ -100,13 +101,10 @@ void PrintTo(const RefusedCommandCase& theCase, std::ostream* theStream);
 void PrintTo(const RefusedSettingCase& theCase, std::ostream* theStream);
 void PrintTo(const RunningRemoveCase& theCase, std::ostream* theStream);
 
-// A case's name as a test name: letters and digits, the rest '_'.
-std::string TestName(const char* theName);
-
 template <typename Case>
 std::string CaseName(
     const testing::TestParamInfo<std::tuple<InstallationRigMaker, Case>>& theInfo) {
-  return TestName(std::get<1>(theInfo.param).name);
+  return testsupport::AsCaseName(std::get<1>(theInfo.param).name);
 }
 
 class InstallationSuite

@@ -15,6 +15,7 @@
 
 #include "LogLines.h"
 #include "LogLock.h"
+#include "ServiceJvm.h"
 
 namespace suites {
 
@@ -31,14 +32,6 @@ struct ServiceStatus {
   bool operator==(const ServiceStatus& theOther) const;
 };
 void PrintTo(const ServiceStatus& theStatus, std::ostream* theStream);
-
-// What the installation's private runtime offers.
-enum class ServiceJvm {
-  kScenario,       // a JVM whose Java side plays the scenario
-  kNone,           // no JVM library at all
-  kWithoutCreate,  // a JVM library without JNI_CreateJavaVM
-  kCreateFails,    // a JVM library whose JNI_CreateJavaVM fails
-};
 
 struct ServiceStart {
   std::string scenario = "waits-for-cleanup";  // of java/fixtures/scenarios

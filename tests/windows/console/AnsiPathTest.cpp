@@ -10,6 +10,7 @@
 
 #include <cctype>
 
+#include "CaseName.h"
 #include "ConsoleRun.h"
 #include "LogLines.h"
 #include "LogTail.h"
@@ -77,14 +78,6 @@ TEST_P(AnsiFolderTest, RunsWithTheFoldersCharactersOrFailsBeforeAnyJvm) {
   EXPECT_EQ(testsupport::TextsAt(log.Lines(), "ERROR"), std::vector<std::string>{sentence});
 }
 
-std::string CaseName(const testing::TestParamInfo<FolderCase>& theInfo) {
-  std::string name;
-  for (const char* c = theInfo.param.what; *c != '\0'; ++c) {
-    name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-  }
-  return name;
-}
-
 const std::wstring kCyrillic = L"\u0416\u0443\u043a";
 const std::wstring kLatinAndEuro = L"caf\u00e9 \u20acuro";
 
@@ -94,14 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
                     // GetModuleFileNameA gives "???".
                     FolderCase{"Cyrillic", 1252, kCyrillic, Outcome::kOutsideCodePage},
                     FolderCase{"separator", 1252, L"launchsvc;old", Outcome::kClassPathSeparator}),
-    CaseName);
+    testsupport::CaseNameFrom<&FolderCase::what>{});
 
 INSTANTIATE_TEST_SUITE_P(
     CodePage1251, AnsiFolderTest,
     testing::Values(FolderCase{"Cyrillic", 1251, kCyrillic, Outcome::kRuns},
                     // GetModuleFileNameA gives the look-alike "cafe", another folder.
                     FolderCase{"Latin and euro", 1251, kLatinAndEuro, Outcome::kOutsideCodePage}),
-    CaseName);
+    testsupport::CaseNameFrom<&FolderCase::what>{});
 
 }  // namespace
 }  // namespace consoletest

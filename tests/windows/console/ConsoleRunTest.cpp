@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "CaseName.h"
 #include "ConsoleRun.h"
 #include "ExpectedTexts.h"
 
@@ -209,13 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "AttachCurrentThread version=0x10008 name=null group=null -> JNI_ERR (scenario "
                    "attach-fails)",
                    1}),
-    [](const testing::TestParamInfo<FailedCase>& info) {
-      std::string name = info.param.what;
-      for (char& c : name) {
-        if (c == ' ') c = '_';
-      }
-      return name;
-    });
+    testsupport::CaseNameFrom<&FailedCase::what>{});
 
 }  // namespace
 }  // namespace consoletest

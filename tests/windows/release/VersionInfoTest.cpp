@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseName.h"
 #include "ProcessRunner.h"
 
 namespace {
@@ -142,14 +143,7 @@ TEST_P(VersionInfoTest, StringsOfItsTranslationNameTheBinaryAndTheVersion) {
 }
 
 // Cases named after the file: launchsvc_exe, Lumbrix_dll.
-std::string CaseName(const ::testing::TestParamInfo<BinaryCase>& theInfo) {
-  std::string name = theInfo.param.fileName;
-  for (char& c : name) {
-    if (c == '.') c = '_';
-  }
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(BuiltBinaries, VersionInfoTest, ::testing::ValuesIn(kBinaries), CaseName);
+INSTANTIATE_TEST_SUITE_P(BuiltBinaries, VersionInfoTest, ::testing::ValuesIn(kBinaries),
+                         testsupport::CaseNameFrom<&BinaryCase::fileName>{});
 
 }  // namespace

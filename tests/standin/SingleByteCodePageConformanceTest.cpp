@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "CaseName.h"
 #include "Rig.h"
 
 namespace {
@@ -115,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                   nullptr, "?\xA6\xBC\xBE\xE9\xA4", TRUE},
         WriteCase{"Latin9Alone", 28605, kNoBestFit, Wide({0x20AC, 0x17E}), nullptr, "\xA4\xB8",
                   FALSE}),
-    [](const testing::TestParamInfo<WriteCase>& theInfo) { return theInfo.param.what; });
+    testsupport::CaseNameFrom<&WriteCase::what>{});
 
 // Without WC_NO_BEST_FIT_CHARS the system writes a look-alike where it
 // knows one, which is no default character.

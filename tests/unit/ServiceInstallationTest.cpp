@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseName.h"
 #include "ServiceInstallationFixture.h"
 #include "service/CommandLine.h"
 
@@ -48,7 +49,7 @@ struct FailureCase {
 
 void PrintTo(const FailureCase& theCase, std::ostream* os) { *os << theCase.what; }
 
-class InstallationFailureTest : public ServiceInstallationStandinTest,
+class InstallationFailureTest : public ServiceInstallationTest,
                                 public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(InstallationFailureTest, EndsWithItsResultAndLinesAndNoHandleOpen) {
@@ -221,17 +222,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {kShown + " failed to be removed. DeleteService() failed: " + kAccessDenied},
                     Joined(kStopCalls, kDeleteCalls),
                     true}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) {
-      std::string name = info.param.what;
-      for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-      }
-      return name;
-    });
+    testsupport::CaseNameFrom<&FailureCase::what>{});
 
 // ----------------------------------------------------------------- install
 
-TEST_F(ServiceInstallationStandinTest, InstallFromTheCommandLinePassesEveryValue) {
+TEST_F(ServiceInstallationTest, InstallFromTheCommandLinePassesEveryValue) {
   const char* argv[] = {"launchsvc", "-i", "-t", "automatic", "-a", "svcuser", "-p", "pw"};
   EXPECT_EQ(DispatchCommand(8, const_cast<char**>(argv)), 1);
 
@@ -279,7 +274,7 @@ TEST_F(ServiceInstallationStandinTest, InstallFromTheCommandLinePassesEveryValue
   EXPECT_EQ(stored->account, ".\\svcuser");
 }
 
-TEST_F(ServiceInstallationStandinTest, WithoutAccountAndPasswordBothAreNull) {
+TEST_F(ServiceInstallationTest, WithoutAccountAndPasswordBothAreNull) {
   EXPECT_EQ(record.InstallService(), 1);
   const st::ServiceManagerCall create = CallsOf("CreateServiceA").at(0);
   EXPECT_EQ(create.serviceStartName, std::nullopt);
@@ -288,7 +283,7 @@ TEST_F(ServiceInstallationStandinTest, WithoutAccountAndPasswordBothAreNull) {
   EXPECT_EQ(st::FindServiceRegistration(kServiceName)->account, "LocalSystem");
 }
 
-class ModulePathTest : public ServiceInstallationStandinTest,
+class ModulePathTest : public ServiceInstallationTest,
                        public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(ModulePathTest, IsRegisteredWholeInDoubleQuotes) {
@@ -303,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, ModulePathTest,
                                            "/" + std::string(258, 'p') + "/x",
                                            "/" + std::string(6000, 'q') + "/launchsvc"));
 
-TEST_F(ServiceInstallationStandinTest, InstallOverAnExistingRegistrationSetsEveryValueAgain) {
+TEST_F(ServiceInstallationTest, InstallOverAnExistingRegistrationSetsEveryValueAgain) {
   Registered(SERVICE_STOPPED);
   record.SetStartType(SERVICE_DISABLED);
   record.SetAccountName("newuser");
@@ -355,7 +350,7 @@ struct UpdateCase {
 
 void PrintTo(const UpdateCase& theCase, std::ostream* os) { *os << theCase.what; }
 
-class UpdateAccountTest : public ServiceInstallationStandinTest,
+class UpdateAccountTest : public ServiceInstallationTest,
                           public ::testing::WithParamInterface<UpdateCase> {};
 
 TEST_P(UpdateAccountTest, LeavesWhatAFirstInstallGives) {
@@ -382,16 +377,10 @@ INSTANTIATE_TEST_SUITE_P(
                       UpdateCase{"account alone", "newuser", nullptr, ".\\newuser", ""},
                       UpdateCase{"password alone", nullptr, "pw", "LocalSystem", "pw"},
                       UpdateCase{"both", "newuser", "pw", ".\\newuser", "pw"}),
-    [](const ::testing::TestParamInfo<UpdateCase>& info) {
-      std::string name = info.param.what;
-      for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-      }
-      return name;
-    });
+    testsupport::CaseNameFrom<&UpdateCase::what>{});
 
 // The update's trace line names the account it passes.
-TEST_F(ServiceInstallationStandinTest, UpdateTraceNamesTheLocalSystemAccount) {
+TEST_F(ServiceInstallationTest, UpdateTraceNamesTheLocalSystemAccount) {
   Registered(SERVICE_STOPPED);
   record.GetLogger()->SetLevel(LOG_DEBUG);
   ASSERT_EQ(record.InstallService(), 1);
@@ -407,7 +396,7 @@ TEST_F(ServiceInstallationStandinTest, UpdateTraceNamesTheLocalSystemAccount) {
 
 // Each setting beyond the registration, and the event source, has its
 // trace line before its call.
-TEST_F(ServiceInstallationStandinTest, EachSettingIsTracedBeforeItsCall) {
+TEST_F(ServiceInstallationTest, EachSettingIsTracedBeforeItsCall) {
   record.GetLogger()->SetLevel(LOG_DEBUG);
   ASSERT_EQ(record.InstallService(), 1);
   std::string log = testfiles::ReadBytes(logPath);
@@ -430,7 +419,7 @@ TEST_F(ServiceInstallationStandinTest, EachSettingIsTracedBeforeItsCall) {
   }
 }
 
-class PasswordTest : public ServiceInstallationStandinTest,
+class PasswordTest : public ServiceInstallationTest,
                      public ::testing::WithParamInterface<bool> {};
 
 TEST_P(PasswordTest, NeverReachesTheLogEvenAtDebugLevel) {
@@ -453,7 +442,7 @@ TEST_P(PasswordTest, NeverReachesTheLogEvenAtDebugLevel) {
 
 INSTANTIATE_TEST_SUITE_P(CreateAndUpdate, PasswordTest, ::testing::Bool());
 
-TEST_F(ServiceInstallationStandinTest, RemoveOfAnUninstalledServiceExitsWithOne) {
+TEST_F(ServiceInstallationTest, RemoveOfAnUninstalledServiceExitsWithOne) {
   const char* argv[] = {"launchsvc", "-r"};
   EXPECT_EQ(DispatchCommand(2, const_cast<char**>(argv)), 0) << "main turns 0 into exit code 1";
   EXPECT_EQ(Errors(), (Texts{"Failed to open service. OpenService() failed: " + kNoSuchService}));
@@ -462,7 +451,7 @@ TEST_F(ServiceInstallationStandinTest, RemoveOfAnUninstalledServiceExitsWithOne)
 
 // A service registered without an event source (an older install, or the
 // key deleted since): -r removes it and says at DEBUG that there was none.
-TEST_F(ServiceInstallationStandinTest, RemoveWithoutAnEventSourceSaysSoAtDebugOnly) {
+TEST_F(ServiceInstallationTest, RemoveWithoutAnEventSourceSaysSoAtDebugOnly) {
   Registered(SERVICE_STOPPED);
   ASSERT_FALSE(st::FindRegistryKey(expected::kEventSourceKey).has_value());
   record.GetLogger()->SetLevel(LOG_DEBUG);

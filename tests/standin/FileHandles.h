@@ -1,6 +1,6 @@
 // File handles as the log opens them, for the file tests of both rigs.
-#ifndef LAUNCHSVC_TESTS_UNIT_FILE_HANDLES_H
-#define LAUNCHSVC_TESTS_UNIT_FILE_HANDLES_H
+#ifndef LAUNCHSVC_TESTS_STANDIN_FILE_HANDLES_H
+#define LAUNCHSVC_TESTS_STANDIN_FILE_HANDLES_H
 
 #include <windows.h>
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "CaseName.h"
 #include "LocaleEnvironment.h"
 #include "ProcessRunner.h"
 #include "TestFiles.h"
@@ -106,6 +107,6 @@ INSTANTIATE_TEST_SUITE_P(
         LocaleCase{"Latin9", {{"LC_ALL", "de_DE.ISO-8859-15"}}, true, kLatin9},
         // A character set the stand-in does not convert gives US-ASCII.
         LocaleCase{"CharacterSetNotConverted", {{"LC_ALL", "ru_RU.KOI8-R"}}, true, kUsAscii}),
-    [](const testing::TestParamInfo<LocaleCase>& theInfo) { return theInfo.param.name; });
+    testsupport::CaseNameFrom<&LocaleCase::name>{});
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "CaseName.h"
 #include "ExpectedTexts.h"
 #include "LogLines.h"
 #include "TestFiles.h"
@@ -27,7 +28,7 @@ using Texts = std::vector<std::string>;
 
 const std::string kShown = expected::ShownService(kDisplayName, kServiceName);
 
-class ServiceRuntimeStandinTest : public ::testing::Test {
+class ServiceRuntimeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     st::ResetServiceManager();
@@ -50,7 +51,7 @@ class ServiceRuntimeStandinTest : public ::testing::Test {
   OrbentService& record = *OrbentService::Instance();
 };
 
-TEST_F(ServiceRuntimeStandinTest, DispatcherStartedFromAConsoleFailsWithTheSystemsText) {
+TEST_F(ServiceRuntimeTest, DispatcherStartedFromAConsoleFailsWithTheSystemsText) {
   EXPECT_EQ(RunDispatcher(), 0);
   EXPECT_EQ(At("INFO"), (Texts{"Starting Service \"" + std::string(kDisplayName) + "\" (" +
                                kServiceName + ")..."}));
@@ -78,7 +79,7 @@ int AwaitRunServiceResult() {
   return runServiceResult.load();
 }
 
-class RunServiceStartTest : public ServiceRuntimeStandinTest {
+class RunServiceStartTest : public ServiceRuntimeTest {
  protected:
   // RunService's result; the dispatch must have ended as theEnd says.
   int Run(const st::DispatchScript& script, st::DispatchEnd theEnd) {
@@ -153,7 +154,7 @@ struct HandlerCase {
 
 void PrintTo(const HandlerCase& theCase, std::ostream* os) { *os << theCase.what; }
 
-class ControlHandlerTest : public ServiceRuntimeStandinTest,
+class ControlHandlerTest : public ServiceRuntimeTest,
                            public ::testing::WithParamInterface<HandlerCase> {};
 
 TEST_P(ControlHandlerTest, AnswersTheControl) {
@@ -324,20 +325,14 @@ INSTANTIATE_TEST_SUITE_P(
                     kAccept,
                     {"The system is shutting down (SERVICE_CONTROL_SHUTDOWN): the service stops.",
                      "Stopping " + kShown + "...", kShown + " is stopped."}}),
-    [](const ::testing::TestParamInfo<HandlerCase>& info) {
-      std::string name = info.param.what;
-      for (char& c : name) {
-        if (c == ' ') c = '_';
-      }
-      return name;
-    });
+    testsupport::CaseNameFrom<&HandlerCase::what>{});
 
 // ------------------------------------------------------------- the end
 
 // A control that comes once the record is gone (a control the manager's
 // dispatcher hands over after the dispatch has returned) finds nothing to
 // act on and builds no record of its own.
-TEST_F(ServiceRuntimeStandinTest, AControlAfterTheRecordIsGoneDoesNothing) {
+TEST_F(ServiceRuntimeTest, AControlAfterTheRecordIsGoneDoesNothing) {
   record.SetStatusHandle(reinterpret_cast<SERVICE_STATUS_HANDLE>(0x5150));
   record.ReportServiceStatus(SERVICE_START_PENDING, 0, 3000);
   record.ReportServiceStatus(SERVICE_RUNNING, 0, 0);
@@ -357,7 +352,7 @@ TEST_F(ServiceRuntimeStandinTest, AControlAfterTheRecordIsGoneDoesNothing) {
 // class; a start that then fails reports SERVICE_STOPPED, after which no
 // class comes, and the stop goes on at once, finding nothing to call,
 // rather than at the end of its 20 s bound.
-TEST_F(ServiceRuntimeStandinTest, AStopWaitingForTheClassGoesOnOnceTheServiceIsStopped) {
+TEST_F(ServiceRuntimeTest, AStopWaitingForTheClassGoesOnOnceTheServiceIsStopped) {
   st::SetSleepsShortened(false);
   record.SetStatusHandle(reinterpret_cast<SERVICE_STATUS_HANDLE>(0x5150));
   record.ReportServiceStatus(SERVICE_START_PENDING, 0, 3000);
@@ -385,7 +380,7 @@ TEST_F(ServiceRuntimeStandinTest, AStopWaitingForTheClassGoesOnOnceTheServiceIsS
 // stop holds up the end, as a stop that waited for the class would: on its
 // own thread it holds a lease that the record's end waits 10 s for; without
 // a thread to spare, as here, it holds up the handler itself.
-TEST_F(ServiceRuntimeStandinTest, AStopAsTheStartFailsHoldsUpNothing) {
+TEST_F(ServiceRuntimeTest, AStopAsTheStartFailsHoldsUpNothing) {
   st::SetSleepsShortened(false);
   record.GetLogger()->SetLevel(LOG_DEBUG);
   record.SetStatusHandle(reinterpret_cast<SERVICE_STATUS_HANDLE>(0x5150));

@@ -63,7 +63,7 @@ TEST_F(WindowTreeConformanceTest, UnknownHandlesFailWithInvalidWindowHandle) {
   struct Call {
     const char* name;
     std::function<bool()> fails;
-    bool wineDiffers = false;  // the reason is beside the row
+    rig::Rows rigs = rig::kBothRigs;  // the reason is beside a kStandinOnly row
   };
   const Call calls[] = {
       {"GetWindow", [&] { return GetWindow(unknown, GW_CHILD) == nullptr; }},
@@ -76,16 +76,16 @@ TEST_F(WindowTreeConformanceTest, UnknownHandlesFailWithInvalidWindowHandle) {
          char text[8] = "x";
          return GetWindowTextA(unknown, text, sizeof text) == 0 && text[0] == '\0';
        },
-       true},
+       rig::kStandinOnly},
       // Wine: returns 0 and leaves the buffer and the last error as they were.
       {"InternalGetWindowText",
        [&] {
          WCHAR text[8] = {u'x', 0};
          return InternalGetWindowText(unknown, text, 8) == 0 && text[0] == u'\0';
        },
-       true},
+       rig::kStandinOnly},
       // Wine: ERROR_ACCESS_DENIED, as for another thread's window.
-      {"DestroyWindow", [&] { return DestroyWindow(unknown) == FALSE; }, true},
+      {"DestroyWindow", [&] { return DestroyWindow(unknown) == FALSE; }, rig::kStandinOnly},
       {"GetWindowLongPtrA", [&] { return GetWindowLongPtrA(unknown, GWLP_WNDPROC) == 0; }},
       {"GetWindowLongPtrW", [&] { return GetWindowLongPtrW(unknown, GWLP_WNDPROC) == 0; }},
       {"SetWindowLongPtrA", [&] { return SetWindowLongPtrA(unknown, GWLP_USERDATA, 1) == 0; }},
@@ -100,7 +100,7 @@ TEST_F(WindowTreeConformanceTest, UnknownHandlesFailWithInvalidWindowHandle) {
        }},
   };
   for (const Call& call : calls) {
-    if (call.wineDiffers && !rig::kStandin) continue;
+    if (!rig::RunsHere(call.rigs)) continue;
     SetLastError(ERROR_SUCCESS);
     EXPECT_TRUE(call.fails()) << call.name;
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE)) << call.name;

@@ -28,25 +28,27 @@ TEST(ThreadsConformanceTest, RefusesWhatItCannotDo) {
     SIZE_T stackSize;
     DWORD flags;
     DWORD error;
-    bool standinOnly;
+    rig::Rows rigs;
   };
   const Refusal refusals[] = {
       // Stand-in only: a real system starts these threads suspended.
-      {ReturnAtOnce, 0, 0x00000004 /* CREATE_SUSPENDED */, ERROR_INVALID_PARAMETER, true},
+      {ReturnAtOnce, 0, 0x00000004 /* CREATE_SUSPENDED */, ERROR_INVALID_PARAMETER,
+       rig::kStandinOnly},
       {ReturnAtOnce, 0, STACK_SIZE_PARAM_IS_A_RESERVATION | 0x00000004, ERROR_INVALID_PARAMETER,
-       true},
+       rig::kStandinOnly},
       // Stand-in only: a real system ignores flags it does not know.
-      {ReturnAtOnce, 0, 0x80000000, ERROR_INVALID_PARAMETER, true},
+      {ReturnAtOnce, 0, 0x80000000, ERROR_INVALID_PARAMETER, rig::kStandinOnly},
       // Stand-in only: a real system starts the thread, which then faults.
-      {nullptr, 0, 0, ERROR_INVALID_PARAMETER, true},
+      {nullptr, 0, 0, ERROR_INVALID_PARAMETER, rig::kStandinOnly},
       // More than the address space holds, and more than a size can round to.
       {ReturnAtOnce, std::size_t{1} << 47, STACK_SIZE_PARAM_IS_A_RESERVATION,
-       ERROR_NOT_ENOUGH_MEMORY, false},
+       ERROR_NOT_ENOUGH_MEMORY, rig::kBothRigs},
       // Wine: starts the thread on a stack of its own choosing.
-      {ReturnAtOnce, std::numeric_limits<SIZE_T>::max(), 0, ERROR_NOT_ENOUGH_MEMORY, true},
+      {ReturnAtOnce, std::numeric_limits<SIZE_T>::max(), 0, ERROR_NOT_ENOUGH_MEMORY,
+       rig::kStandinOnly},
   };
   for (const Refusal& r : refusals) {
-    if (r.standinOnly && !rig::kStandin) continue;
+    if (!rig::RunsHere(r.rigs)) continue;
     SCOPED_TRACE(testing::Message() << "size " << r.stackSize << " flags " << r.flags);
     DWORD id = 0;
     SetLastError(ERROR_SUCCESS);
@@ -77,18 +79,18 @@ TEST(ThreadsConformanceTest, InvalidHandlesFailAtOnce) {
 
   struct Invalid {
     HANDLE handle;
-    bool standinOnly;
+    rig::Rows rigs;
   };
   const Invalid invalid[] = {
-      {nullptr, false},
+      {nullptr, rig::kBothRigs},
       // Stand-in only: a real system takes -1 for the current process,
       // which a wait waits for and a close leaves open.
-      {reinterpret_cast<HANDLE>(-1), true},
-      {reinterpret_cast<HANDLE>(std::uintptr_t{0x1002}), false},
-      {closed, false},
+      {reinterpret_cast<HANDLE>(-1), rig::kStandinOnly},
+      {reinterpret_cast<HANDLE>(std::uintptr_t{0x1002}), rig::kBothRigs},
+      {closed, rig::kBothRigs},
   };
   for (const Invalid& i : invalid) {
-    if (i.standinOnly && !rig::kStandin) continue;
+    if (!rig::RunsHere(i.rigs)) continue;
     SCOPED_TRACE(i.handle);
     SetLastError(ERROR_SUCCESS);
     EXPECT_EQ(WaitForSingleObject(i.handle, INFINITE), WAIT_FAILED);

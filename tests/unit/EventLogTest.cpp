@@ -13,13 +13,13 @@ namespace {
 
 namespace st = standin::testing;
 
-class EventLogStandinTest : public ::testing::Test {
+class EventLogTest : public ::testing::Test {
  protected:
   void SetUp() override { st::ResetServiceManager(); }
   void TearDown() override { st::ResetServiceManager(); }
 };
 
-TEST_F(EventLogStandinTest, TheSourceIsRegisteredForTheObjectsLifetime) {
+TEST_F(EventLogTest, TheSourceIsRegisteredForTheObjectsLifetime) {
   {
     EventSource source("SomeService", nullptr);
     EXPECT_EQ(st::OpenEventSources(), 1u);
@@ -27,7 +27,7 @@ TEST_F(EventLogStandinTest, TheSourceIsRegisteredForTheObjectsLifetime) {
   EXPECT_EQ(st::OpenEventSources(), 0u);
 }
 
-TEST_F(EventLogStandinTest, EachReportReachesTheLogWithItsStringsInOrder) {
+TEST_F(EventLogTest, EachReportReachesTheLogWithItsStringsInOrder) {
   EventSource source("SomeService", nullptr);
   EXPECT_TRUE(source.Report(EVENTLOG_ERROR_TYPE, 7, {"first", "", "third"}));
   EXPECT_TRUE(source.Report(EVENTLOG_WARNING_TYPE, 100, {}));
@@ -45,7 +45,7 @@ TEST_F(EventLogStandinTest, EachReportReachesTheLogWithItsStringsInOrder) {
   EXPECT_EQ(events[0].handle, events[1].handle);
 }
 
-TEST_F(EventLogStandinTest, ASourceThatCannotBeRegisteredReportsNothing) {
+TEST_F(EventLogTest, ASourceThatCannotBeRegisteredReportsNothing) {
   st::FailServiceManagerFunction("RegisterEventSourceA", ERROR_ACCESS_DENIED);
   EventSource source("SomeService", nullptr);
   EXPECT_FALSE(source.Report(EVENTLOG_ERROR_TYPE, 1, {"text"}));
@@ -53,7 +53,7 @@ TEST_F(EventLogStandinTest, ASourceThatCannotBeRegisteredReportsNothing) {
   EXPECT_EQ(st::OpenEventSources(), 0u);
 }
 
-TEST_F(EventLogStandinTest, RefusesWhatTheSystemRefuses) {
+TEST_F(EventLogTest, RefusesWhatTheSystemRefuses) {
   SetLastError(ERROR_SUCCESS);
   EXPECT_EQ(RegisterEventSourceA(nullptr, nullptr), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));

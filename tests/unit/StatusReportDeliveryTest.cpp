@@ -12,7 +12,7 @@ namespace {
 
 namespace st = standin::testing;
 
-class StatusReportStandinTest : public ::testing::Test {
+class StatusReportDeliveryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     st::ClearServiceStatusReports();
@@ -25,7 +25,7 @@ class StatusReportStandinTest : public ::testing::Test {
   OrbentService& record = *OrbentService::Instance();
 };
 
-TEST_F(StatusReportStandinTest, EachReportIsSentOnceToTheStatusHandle) {
+TEST_F(StatusReportDeliveryTest, EachReportIsSentOnceToTheStatusHandle) {
   EXPECT_EQ(record.ReportServiceStatus(SERVICE_START_PENDING, 0, 3000), TRUE);
   EXPECT_EQ(record.ReportServiceStatus(SERVICE_RUNNING, 0, 0), TRUE);
   EXPECT_EQ(record.ReportServiceStatus(SERVICE_STOP_PENDING, 0, 90000), TRUE);
@@ -47,19 +47,19 @@ TEST_F(StatusReportStandinTest, EachReportIsSentOnceToTheStatusHandle) {
   }
 }
 
-TEST_F(StatusReportStandinTest, AFailedSendIsReturnedAsZero) {
+TEST_F(StatusReportDeliveryTest, AFailedSendIsReturnedAsZero) {
   st::SetServiceStatusResult(FALSE, ERROR_INVALID_HANDLE);
   EXPECT_EQ(record.ReportServiceStatus(SERVICE_START_PENDING, 0, 3000), 0);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
-TEST_F(StatusReportStandinTest, DebugModeSendsNothing) {
+TEST_F(StatusReportDeliveryTest, DebugModeSendsNothing) {
   record.SetDebugMode(1);
   EXPECT_EQ(record.ReportServiceStatus(SERVICE_RUNNING, 0, 0), 1);
   EXPECT_TRUE(st::ServiceStatusReports().empty());
 }
 
-TEST_F(StatusReportStandinTest, ReportsFromTwoThreadsNeverShareACheckpoint) {
+TEST_F(StatusReportDeliveryTest, ReportsFromTwoThreadsNeverShareACheckpoint) {
   constexpr int kEach = 500;
   auto report = [this] {
     for (int i = 0; i < kEach; ++i) record.ReportServiceStatus(SERVICE_STOP_PENDING, 0, 90000);

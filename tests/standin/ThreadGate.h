@@ -1,7 +1,7 @@
 // A gate a test thread waits at until the test opens it; the test learns
 // when the thread has got past it.
-#ifndef LAUNCHSVC_TESTS_UNIT_THREAD_GATE_H
-#define LAUNCHSVC_TESTS_UNIT_THREAD_GATE_H
+#ifndef LAUNCHSVC_TESTS_STANDIN_THREAD_GATE_H
+#define LAUNCHSVC_TESTS_STANDIN_THREAD_GATE_H
 
 #include <chrono>
 #include <condition_variable>

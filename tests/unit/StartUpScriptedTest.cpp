@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 
+#include "CaseName.h"
 #include "TestFiles.h"
 #include "javahost/JvmPaths.h"
 #include "service/InstallationLayout.h"
@@ -17,7 +18,7 @@ namespace {
 
 namespace st = standin::testing;
 
-class StartUpStandinTest : public ::testing::Test {
+class StartUpScriptedTest : public ::testing::Test {
  protected:
   void TearDown() override {
     st::OverrideModuleFileName(std::nullopt);
@@ -25,7 +26,7 @@ class StartUpStandinTest : public ::testing::Test {
   }
 };
 
-TEST_F(StartUpStandinTest, ExecutablePathsOfAnyLengthArriveWhole) {
+TEST_F(StartUpScriptedTest, ExecutablePathsOfAnyLengthArriveWhole) {
   for (std::size_t length : {259u, 260u, 261u, 600u, 5000u}) {
     std::string path = "/" + std::string(length - 1, 'p');
     st::OverrideModuleFileName(path);
@@ -33,14 +34,14 @@ TEST_F(StartUpStandinTest, ExecutablePathsOfAnyLengthArriveWhole) {
   }
 }
 
-TEST_F(StartUpStandinTest, ExecutablePathFailureGivesEmptyAndTheSystemsCode) {
+TEST_F(StartUpScriptedTest, ExecutablePathFailureGivesEmptyAndTheSystemsCode) {
   st::FailModuleFileName(ERROR_ACCESS_DENIED);
   EXPECT_EQ(GetExecutablePath(), "");
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
 }
 
 // The wide form reads the path's bytes as UTF-8, malformed ones as U+FFFD.
-TEST_F(StartUpStandinTest, WideExecutablePathIsTheBytesReadAsUtf8) {
+TEST_F(StartUpScriptedTest, WideExecutablePathIsTheBytesReadAsUtf8) {
   const struct {
     std::string bytes;
     std::u16string wide;
@@ -63,7 +64,7 @@ TEST_F(StartUpStandinTest, WideExecutablePathIsTheBytesReadAsUtf8) {
 
 // Start-up reads the path once in each form; the JVM paths check and the
 // registration get it from here.
-TEST_F(StartUpStandinTest, InstallationBaseHoldsBothFormsOrWhyThereIsNone) {
+TEST_F(StartUpScriptedTest, InstallationBaseHoldsBothFormsOrWhyThereIsNone) {
   st::OverrideModuleFileName("/opt/\xD0\x96\xD1\x83\xD0\xBA/bin/launchsvc");
   InstallationBase base = ReadInstallationBase();
   EXPECT_EQ(base.executablePath, "/opt/\xD0\x96\xD1\x83\xD0\xBA/bin/launchsvc");
@@ -79,7 +80,7 @@ TEST_F(StartUpStandinTest, InstallationBaseHoldsBothFormsOrWhyThereIsNone) {
 
 // A name that is no UTF-8 fails as such even though its wide form, with its
 // U+FFFD, reads back the same.
-TEST_F(StartUpStandinTest, APathThatIsNoUtf8IsOutsideTheCodePage) {
+TEST_F(StartUpScriptedTest, APathThatIsNoUtf8IsOutsideTheCodePage) {
   const std::string path = "/opt/caf\xE9/bin/launchsvc";
   st::OverrideModuleFileName(path);
   EXPECT_EQ(FindExecutablePathFault(GetExecutablePath(), GetExecutablePathWide(), ':'),
@@ -138,9 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CodePagePathCase{"Latin1NameInUtf8", 65001, "/opt/caf\xE9/bin/launchsvc",
                                        u"/opt/caf\uFFFD/bin/launchsvc",
                                        PathFault::kOutsideCodePage}),
-    [](const ::testing::TestParamInfo<CodePagePathCase>& info) { return info.param.name; });
+    testsupport::CaseNameFrom<&CodePagePathCase::name>{});
 
-TEST_F(StartUpStandinTest, LogRootFromTheKnownFolder) {
+TEST_F(StartUpScriptedTest, LogRootFromTheKnownFolder) {
   testfiles::ScratchDirectory dir;
   const std::string configured = dir.File("Caf\xC3\xA9");
   std::string root;
@@ -150,7 +151,7 @@ TEST_F(StartUpStandinTest, LogRootFromTheKnownFolder) {
   EXPECT_TRUE(std::filesystem::is_directory(configured));
 }
 
-TEST_F(StartUpStandinTest, NoLogRootWhenTheKnownFolderFails) {
+TEST_F(StartUpScriptedTest, NoLogRootWhenTheKnownFolderFails) {
   std::string root = "unchanged";
   st::FailKnownFolder(E_FAIL);
   EXPECT_FALSE(GetLogRoot(root));
@@ -159,7 +160,7 @@ TEST_F(StartUpStandinTest, NoLogRootWhenTheKnownFolderFails) {
 
 // main hands on the folder it derived from the executable's path
 // (InstallationLayoutTest pins the derivation); the first one stays.
-TEST_F(StartUpStandinTest, DllDirectoryIsThePrivateRuntimeAndSetOnce) {
+TEST_F(StartUpScriptedTest, DllDirectoryIsThePrivateRuntimeAndSetOnce) {
   const std::string privateRuntime =
       DeriveInstallationPaths("/opt/talvik/bin/launchsvc", platform::kPosixPathStyle)
           .jvmLibraryDirectory;

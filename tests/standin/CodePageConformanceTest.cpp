@@ -82,7 +82,8 @@ TEST(CodePageConformanceTest, MalformedBytesFailWhenInvalidCharactersAreErrors) 
 }
 
 TEST(CodePageConformanceTest, TheAnsiCodePageOfAUtf8LocaleIsUtf8) {
-  if (!rig::kStandin) GTEST_SKIP() << "Wine's ANSI code page is that of its own locale";
+  if (!rig::RunsHere(rig::kStandinOnly))
+    GTEST_SKIP() << "Wine's ANSI code page is that of its own locale";
   EXPECT_EQ(GetACP(), 65001u);
 }
 

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "CaseName.h"
+
 namespace {
 
 namespace st = standin::testing;
@@ -168,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                  28591},
         CharCase{"Latin1UnicodeToAnsi", false, true, {0xE9, kOmega}, {0xE9, '?'}, 28591},
         CharCase{"UsAsciiAnsiToUnicode", true, false, {0xE9, 'A'}, {0x69, 'A'}, 20127}),
-    [](const ::testing::TestParamInfo<CharCase>& info) { return info.param.name; });
+    testsupport::CaseNameFrom<&CharCase::name>{});
 
 TEST_F(WindowCharacterSetStandinTest, APartOfACharacterReachesNothingAndIsAnswered0) {
   HWND window = Make(true);

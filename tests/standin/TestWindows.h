@@ -1,7 +1,7 @@
 // Windows for the tests both rigs run: made with the stand-in's test API
 // on the host, with CreateWindowExA on Windows.
-#ifndef LAUNCHSVC_TESTS_UNIT_TEST_WINDOWS_H
-#define LAUNCHSVC_TESTS_UNIT_TEST_WINDOWS_H
+#ifndef LAUNCHSVC_TESTS_STANDIN_TEST_WINDOWS_H
+#define LAUNCHSVC_TESTS_STANDIN_TEST_WINDOWS_H
 
 #include <windows.h>
 

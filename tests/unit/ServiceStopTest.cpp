@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "CaseName.h"
 #include "ServiceInstallationFixture.h"
 
 namespace {
 
 using namespace installationtest;
 
-class StopLoopTest : public ServiceInstallationStandinTest,
+class StopLoopTest : public ServiceInstallationTest,
                      public ::testing::WithParamInterface<int> {};
 
 // A service still stopping after the stop control is asked again every
@@ -46,7 +47,7 @@ struct QueryFailureCase {
   std::size_t stoppingLines;
 };
 
-class StopQueryFailureTest : public ServiceInstallationStandinTest,
+class StopQueryFailureTest : public ServiceInstallationTest,
                              public ::testing::WithParamInterface<QueryFailureCase> {};
 
 // A failed query keeps the state obtained before it: STOP_PENDING, from the
@@ -111,7 +112,7 @@ struct WaitCase {
 
 void PrintTo(const WaitCase& theCase, std::ostream* os) { *os << theCase.what; }
 
-class StopWaitTest : public ServiceInstallationStandinTest,
+class StopWaitTest : public ServiceInstallationTest,
                      public ::testing::WithParamInterface<WaitCase> {};
 
 // A service that stays stopping without progress is waited for as long as
@@ -203,12 +204,6 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  36,
                  ""}),
-    [](const ::testing::TestParamInfo<WaitCase>& info) {
-      std::string name = info.param.what;
-      for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-      }
-      return name;
-    });
+    testsupport::CaseNameFrom<&WaitCase::what>{});
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "CaseName.h"
 #include "FileHandles.h"
 #include "Rig.h"
 #include "TestFiles.h"
@@ -36,7 +37,7 @@ struct OpenCase {
   DWORD disposition;
   bool opens;
   DWORD lastError;
-  bool standinOnly = false;  // a request the stand-in refuses as not emulated
+  rig::Rows rigs = rig::kBothRigs;  // kStandinOnly: a request it refuses as not emulated
 };
 
 void PrintTo(const OpenCase& theCase, std::ostream* theStream) { *theStream << theCase.name; }
@@ -44,7 +45,7 @@ void PrintTo(const OpenCase& theCase, std::ostream* theStream) { *theStream << t
 class FileOpenConformanceTest : public ::testing::TestWithParam<OpenCase> {};
 
 TEST_P(FileOpenConformanceTest, OpensAsOpenAlwaysDoesOrSaysWhyNot) {
-  if (GetParam().standinOnly && !rig::kStandin) GTEST_SKIP() << "the stand-in's refusal";
+  if (!rig::RunsHere(GetParam().rigs)) GTEST_SKIP() << "the stand-in's refusal";
   testfiles::ScratchDirectory dir;
   const std::string path = GetParam().prepare(dir);
   const std::string before = fs::is_regular_file(path) ? testfiles::ReadBytes(path) : "";
@@ -81,15 +82,15 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"EmptyPath", [](const testfiles::ScratchDirectory&) { return std::string(); },
                  FILE_APPEND_DATA, OPEN_ALWAYS, false, ERROR_PATH_NOT_FOUND},
         OpenCase{"WriteDataAccess", NewFile, kWriteData, OPEN_ALWAYS, false,
-                 ERROR_INVALID_PARAMETER, true},
+                 ERROR_INVALID_PARAMETER, rig::kStandinOnly},
         OpenCase{"GenericWriteAccess", NewFile, kGenericWrite, OPEN_ALWAYS, false,
-                 ERROR_INVALID_PARAMETER, true},
+                 ERROR_INVALID_PARAMETER, rig::kStandinOnly},
         OpenCase{"CreateAlways", ExistingFile, FILE_APPEND_DATA, kCreateAlways, false,
-                 ERROR_INVALID_PARAMETER, true},
+                 ERROR_INVALID_PARAMETER, rig::kStandinOnly},
         OpenCase{"WritingAnExistingFile", ExistingFile, kGenericWrite, OPEN_EXISTING, true,
                  ERROR_SUCCESS},
         OpenCase{"AppendingToAnExistingFileOnly", ExistingFile, FILE_APPEND_DATA, OPEN_EXISTING,
-                 false, ERROR_INVALID_PARAMETER, true},
+                 false, ERROR_INVALID_PARAMETER, rig::kStandinOnly},
         // Read access, as a library's header is read before it is loaded.
         OpenCase{"ReadingAnExistingFile", ExistingFile, GENERIC_READ, OPEN_EXISTING, true,
                  ERROR_SUCCESS},
@@ -101,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"ReadingAFolder",
                  [](const testfiles::ScratchDirectory& d) { return d.path().string(); },
                  GENERIC_READ, OPEN_EXISTING, false, ERROR_ACCESS_DENIED}),
-    [](const ::testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
+    testsupport::CaseNameFrom<&OpenCase::name>{});
 
 TEST_F(FileConformanceTest, EveryWriteGoesToTheEndOfTheFileAsItIsThen) {
   testfiles::WriteBytes(path, "a");
@@ -358,9 +359,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     kEveryByte, true},
                       WholeFileCase{"SharedItsBytes", kTryOnce, 18, 0, false},
                       WholeFileCase{"ExclusiveItsBytes", kTryOnceExclusive, 18, 0, false}),
-    [](const ::testing::TestParamInfo<WholeFileCase>& info) {
-      return std::string(info.param.name);
-    });
+    testsupport::CaseNameFrom<&WholeFileCase::name>{});
 
 TEST_F(FileConformanceTest, OnlyALockedRangeCanBeUnlocked) {
   // Wine: ERROR_LOCK_VIOLATION, where Windows reports ERROR_NOT_LOCKED.

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <string>
 
+#include "CaseName.h"
 #include "TestFiles.h"
 
 namespace {
@@ -134,13 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CreateCase{"backslash in name", "a\\b", "/x", ERROR_INVALID_NAME},
                       CreateCase{"null image", "S", nullptr, ERROR_INVALID_PARAMETER},
                       CreateCase{"empty image", "S", "", ERROR_INVALID_PARAMETER}),
-    [](const ::testing::TestParamInfo<CreateCase>& info) {
-      std::string name = info.param.what;
-      for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-      }
-      return name;
-    });
+    testsupport::CaseNameFrom<&CreateCase::what>{});
 
 TEST_F(ServiceRegistryStandinTest, HandlesAreCheckedForKindAndAccess) {
   SC_HANDLE connectOnly = Manager(0x0001);

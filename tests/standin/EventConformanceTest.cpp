@@ -73,7 +73,7 @@ TEST(EventConformanceTest, AHandleThatIsNoEventIsRefused) {
 // Stand-in only: it emulates no event shared between processes by name; a
 // real system makes one.
 TEST(EventConformanceTest, ANamedEventIsRefusedByTheStandin) {
-  if (!rig::kStandin) GTEST_SKIP() << "a real system makes named events";
+  if (!rig::RunsHere(rig::kStandinOnly)) GTEST_SKIP() << "a real system makes named events";
   SetLastError(ERROR_SUCCESS);
   EXPECT_EQ(CreateEventA(nullptr, TRUE, FALSE, "launchsvc-test-event"), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));

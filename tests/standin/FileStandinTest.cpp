@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "CaseName.h"
 #include "FileHandles.h"
 #include "TestFiles.h"
 
@@ -158,8 +159,6 @@ INSTANTIATE_TEST_SUITE_P(
                                       0x80000000u, true},
                       LockRequestCase{"WrappingPastTheLastOffset", LOCKFILE_EXCLUSIVE_LOCK, 0,
                                       0x90000000u, 0x7FFFFFFFu, true}),
-    [](const ::testing::TestParamInfo<LockRequestCase>& info) {
-      return std::string(info.param.name);
-    });
+    testsupport::CaseNameFrom<&LockRequestCase::name>{});
 
 }  // namespace

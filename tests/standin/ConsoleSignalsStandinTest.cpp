@@ -16,6 +16,8 @@
 #include <iterator>
 #include <thread>
 
+#include "CaseName.h"
+
 namespace {
 
 namespace st = standin::testing;
@@ -233,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ChainCase{"Close", SIGHUP, CTRL_CLOSE_EVENT, true},
                       ChainCase{"Shutdown", SIGTERM, CTRL_SHUTDOWN_EVENT, true},
                       ChainCase{"ShutdownToAPlainHandler", SIGTERM, CTRL_SHUTDOWN_EVENT, false}),
-    [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
+    testsupport::CaseNameFrom<&ChainCase::name>{});
 
 // An earlier handler installed with SA_RESETHAND takes one event; the next
 // finds the default in its place and ends the process by the signal.
