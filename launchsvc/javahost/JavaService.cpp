@@ -118,7 +118,7 @@ int OrbentService::StartJavaService(int theArgc, char* theArgv[]) {
     if (!WaitForAppThread(itsAppThread, itsStopDeadline)) {
       // The application is left running, with its launch record, until
       // the caller ends the process (Lifetimes, 4).
-      params.release();
+      static_cast<void>(params.release());
       itsFailureCode.store(kExitStopDeadlinePassed);
       itsFailureText = "Failed to stop Java service. The Java application has not ended " +
                        std::to_string(kStopDeadlineMs) + " ms after cleanup() was called.";
