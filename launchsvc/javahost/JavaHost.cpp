@@ -134,7 +134,7 @@ HostOutcome JavaHost::WaitForEnd() {
     if (!WaitForAppThread(itsAppThread, itsStopDeadline, itsWoken)) {
       // The application is left running, with its launch record, until
       // the caller ends the process.
-      itsParams.release();
+      static_cast<void>(itsParams.release());
       outcome.code = kExitStopDeadlinePassed;
       outcome.text = "Failed to stop Java service. The Java application has not ended " +
                      std::to_string(kStopDeadlineMs) + " ms after cleanup() was called.";

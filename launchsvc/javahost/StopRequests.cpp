@@ -65,7 +65,7 @@ JavaHost::ProcessInfo JavaHost::ReadProcessInfo(ProcessInfoException theExceptio
   info.outcome = ProcessInfo::Outcome::kNoMethod;
   jmethodID procInfo = FindStaticMethod(env, mainClass, "proc_info", "()Ljava/lang/String;");
   if (procInfo == nullptr) return info;
-  auto returned = static_cast<jstring>(env->CallStaticObjectMethod(mainClass, procInfo));
+  auto* returned = static_cast<jstring>(env->CallStaticObjectMethod(mainClass, procInfo));
   if (env->ExceptionCheck()) {
     info.outcome = ProcessInfo::Outcome::kThrew;
     if (theException == ProcessInfoException::kDescribe) {

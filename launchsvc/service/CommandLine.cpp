@@ -121,6 +121,8 @@ int ParseCommandLine(int theArgc, char* theArgv[], const CommandActions& theActi
 }
 
 void PrintUsage(const char* theInvocationName) {
+  // Two lines are literals split to fit the column limit, not missing commas.
+  // NOLINTBEGIN(bugprone-suspicious-missing-comma)
   static constexpr const char* kLines[] = {
       "Options:",
       "    -h                    Usage help",
@@ -135,6 +137,7 @@ void PrintUsage(const char* theInvocationName) {
       "      Running the program without parameters should be done by Windows Service Control "
       "Manager.",
   };
+  // NOLINTEND(bugprone-suspicious-missing-comma)
   std::fputs("Usage:\n", stdout);
   std::fflush(stdout);
   std::fputs(theInvocationName != nullptr ? theInvocationName : "", stdout);

@@ -38,7 +38,7 @@ EncodedString::EncodedString(JNIEnv* theEnv, jstring theString, unsigned int the
   if (chars.get() == nullptr) return;
 
   // jchar and WCHAR are both UTF-16 code units.
-  auto wide = reinterpret_cast<LPCWCH>(chars.get());
+  const auto* wide = reinterpret_cast<LPCWCH>(chars.get());
   int size = WideCharToMultiByte(theCodePage, 0, wide, count, nullptr, 0, nullptr, nullptr);
   if (size <= 0 || size == INT_MAX) return;
   char* bytes = new char[static_cast<std::size_t>(size) + 1];

@@ -80,12 +80,12 @@ class DrawingSurfaces {
   // A surface's functions. Lock answers the binding's result, or
   // JAWT_LOCK_ERROR when the target has no binding now or the refusal says
   // so.
-  jint LockSurface(JAWT_DrawingSurface* surface);
-  JAWT_DrawingSurfaceInfo* SurfaceInfo(JAWT_DrawingSurface* surface);
+  jint LockSurface(JAWT_DrawingSurface* ds);
+  JAWT_DrawingSurfaceInfo* SurfaceInfo(JAWT_DrawingSurface* ds);
   void FreeSurfaceInfo(JAWT_DrawingSurfaceInfo* info);
-  void UnlockSurface(JAWT_DrawingSurface* surface);
+  void UnlockSurface(JAWT_DrawingSurface* ds);
   // The target the surface was made for, or null when it cannot be freed.
-  jobject FreeSurface(JAWT_DrawingSurface* surface);
+  jobject FreeSurface(JAWT_DrawingSurface* ds);
 
   // Counts a call of the interface itself, or one that answered null.
   void Count(long Counts::*call);

@@ -18,6 +18,7 @@
 // with ERROR_INVALID_FLAGS rather than being ignored.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -62,7 +63,7 @@ int CopyOut(const std::basic_string<Char>& text, Char* out, int outSize) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return 0;
   }
-  std::memcpy(out, text.data(), text.size() * sizeof(Char));
+  std::copy(text.begin(), text.end(), out);
   return needed;
 }
 

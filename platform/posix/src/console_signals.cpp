@@ -158,7 +158,7 @@ bool NothingPending() {
 }
 
 void PauseBriefly() {
-  timespec pause{0, 10 * 1000 * 1000};
+  timespec pause{0, 10L * 1000 * 1000};
   nanosleep(&pause, nullptr);
 }
 

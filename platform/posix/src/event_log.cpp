@@ -4,6 +4,7 @@
 // ERROR_INVALID_HANDLE, as does a second deregistration. Every call is handed
 // to the test support, which records it; a scripted failure answers before
 // anything else is looked at. Reports never wait.
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -103,12 +104,15 @@ extern "C" BOOL WINAPI ReportEventA(HANDLE hEventLog, WORD wType, WORD wCategory
 extern "C" BOOL WINAPI DeregisterEventSource(HANDLE hEventLog) {
   standin::scm::ReadEnvironmentOnce();
   DWORD error = standin::scm::ScriptedFailure("DeregisterEventSource");
+  // Freed once the call is recorded: the record names the handle, and a
+  // pointer's value is not to be used after its object is deleted.
+  std::unique_ptr<EventSourceObject> closed;
   if (error == ERROR_SUCCESS) {
     Sources& sources = TheSources();
     std::lock_guard<std::mutex> lock(sources.mutex);
     auto* object = static_cast<EventSourceObject*>(hEventLog);
     if (sources.open.erase(object) == 1) {
-      delete object;
+      closed.reset(object);
     } else {
       error = ERROR_INVALID_HANDLE;
     }

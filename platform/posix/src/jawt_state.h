@@ -18,7 +18,7 @@ bool TakeLockFailure();
 
 // The drawing surface functions.
 JAWT_DrawingSurface* JNICALL GetDrawingSurface(JNIEnv* env, jobject target);
-void JNICALL FreeDrawingSurface(JAWT_DrawingSurface* surface);
+void JNICALL FreeDrawingSurface(JAWT_DrawingSurface* ds);
 
 }  // namespace standin::jawt
 

@@ -113,7 +113,7 @@ struct SendOutcome {
 // and waits for its answer: the procedure runs at once on the window's own
 // thread, otherwise the owner runs it when it looks at its queue. No
 // time-out when timeout is empty.
-SendOutcome Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
+SendOutcome Deliver(HWND handle, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
                     std::optional<DWORD> timeout, bool unicode = false);
 
 // Runs the oldest message sent to the queue's thread; the lock is released

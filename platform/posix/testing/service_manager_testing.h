@@ -107,7 +107,7 @@ void ScriptControlService(const ScriptedStatus& reported);
 // The statuses the next QueryServiceStatus calls find, one each. When they
 // are used up, queries fail with failureAfterStates if given, otherwise
 // they report the database's state.
-void ScriptQueryServiceStatus(std::vector<DWORD> states,
+void ScriptQueryServiceStatus(const std::vector<DWORD>& states,
                               std::optional<DWORD> failureAfterStates = std::nullopt);
 void ScriptQueryServiceStatuses(std::vector<ScriptedStatus> statuses,
                                 std::optional<DWORD> failureAfterStates = std::nullopt);

@@ -58,7 +58,9 @@ TEST_P(LogBlockedRunSuite, RunsAndClosesAsUsualAndLeavesTheBlockAsItWas) {
   EXPECT_EQ(run.standardError, "") << "a missing log is no error to report\n" << rig->Transcript();
   EXPECT_EQ(run.signal, 0) << rig->Transcript();
   EXPECT_EQ(run.exitCode, 0) << rig->Transcript();
-  if (c.block) EXPECT_TRUE(rig->LogBlockUnchanged()) << rig->Transcript();
+  if (c.block) {
+    EXPECT_TRUE(rig->LogBlockUnchanged()) << rig->Transcript();
+  }
   EXPECT_EQ(rig->JniMisuse(), "") << rig->Transcript();
 }
 

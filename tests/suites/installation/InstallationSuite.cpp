@@ -36,8 +36,6 @@ std::string WithoutHandle(const std::string& theCall) {
   return blank == std::string::npos ? theCall : theCall.substr(blank + 1);
 }
 
-std::vector<Kind> Both() { return {Kind::kHost, Kind::kWine}; }
-
 template <typename Case>
 std::vector<Case> For(Kind theRig, const std::vector<std::pair<Case, std::vector<Kind>>>& theRows) {
   std::vector<Case> cases;
@@ -377,7 +375,9 @@ TEST_P(InstallationSuite, InstallsUpdatesAndRemoves) {
   EXPECT_EQ(registration->account, c.account);
   EXPECT_EQ(registration->displayName, expected::kDisplayName);
   // Wine: keeps no password to read back
-  if (registration->passwordSet) EXPECT_EQ(*registration->passwordSet, c.password.has_value());
+  if (registration->passwordSet) {
+    EXPECT_EQ(*registration->passwordSet, c.password.has_value());
+  }
   ExpectSettings(*rig, *registration);
   ExpectEventSource(*rig);
 
@@ -473,7 +473,9 @@ TEST_P(DamagedRegistrationSuite, LeavesWhatAFirstInstallLeaves) {
 TEST_P(RefusedCommandSuite, FailsWithExitCodeOneAndChangesNothing) {
   std::unique_ptr<InstallationRig> rig = std::get<0>(GetParam())();
   const RefusedCommandCase& c = std::get<1>(GetParam());
-  if (c.installedBefore) ASSERT_EQ(rig->Run({"-i", "-t", "automatic"}).exitCode, 0);
+  if (c.installedBefore) {
+    ASSERT_EQ(rig->Run({"-i", "-t", "automatic"}).exitCode, 0);
+  }
   std::optional<Registration> before = rig->ReadRegistration();
 
   CommandEnd refused = rig->Run(c.arguments, c.hostScript);
@@ -496,7 +498,9 @@ TEST_P(RefusedCommandSuite, FailsWithExitCodeOneAndChangesNothing) {
 TEST_P(RefusedSettingSuite, WarnsAndSucceeds) {
   std::unique_ptr<InstallationRig> rig = std::get<0>(GetParam())();
   const RefusedSettingCase& c = std::get<1>(GetParam());
-  if (c.installedBefore) ASSERT_EQ(rig->Run({"-i"}).exitCode, 0);
+  if (c.installedBefore) {
+    ASSERT_EQ(rig->Run({"-i"}).exitCode, 0);
+  }
 
   CommandEnd run = rig->Run(c.arguments, c.hostScript);
   ASSERT_TRUE(run.ended) << rig->Transcript();
@@ -538,7 +542,9 @@ TEST_P(RunningRemoveSuite, StopsThenDeletes) {
   EXPECT_EQ(rig->LogAt("INFO"), infos) << rig->Transcript();
   EXPECT_EQ(rig->LogAt("ERROR"), c.error.empty() ? Texts{} : Texts{c.error}) << rig->Transcript();
   if (std::optional<Texts> sleeps = rig->Recorded("sleep ")) {
-    if (c.exitCode == 0) EXPECT_EQ(*sleeps, c.sleeps) << rig->Transcript();
+    if (c.exitCode == 0) {
+      EXPECT_EQ(*sleeps, c.sleeps) << rig->Transcript();
+    }
   }
   std::optional<Registration> after = rig->ReadRegistration();
   if (c.exitCode == 0) {

@@ -88,14 +88,18 @@ TEST_P(ServiceRunSuite, EndsAsTheScenarioAndTheControlsMakeIt) {
 
   // The end.
   EXPECT_EQ(end.signal, 0) << rig->Transcript();
-  if (end.processExitCode) EXPECT_EQ(*end.processExitCode, c.processExitCode) << rig->Transcript();
+  if (end.processExitCode) {
+    EXPECT_EQ(*end.processExitCode, c.processExitCode) << rig->Transcript();
+  }
   if (c.start.byManager) {
     ASSERT_TRUE(end.last.has_value()) << rig->Transcript();
     EXPECT_EQ(end.last->state, c.last.state) << rig->Transcript();
     EXPECT_EQ(end.last->exitCode, c.last.exitCode) << rig->Transcript();
     EXPECT_EQ(end.last->specificExitCode, c.last.specificExitCode) << rig->Transcript();
   }
-  if (end.reports && c.reports) EXPECT_EQ(*end.reports, *c.reports) << rig->Transcript();
+  if (end.reports && c.reports) {
+    EXPECT_EQ(*end.reports, *c.reports) << rig->Transcript();
+  }
   if (c.acceptedWhileRunning) {
     ASSERT_TRUE(end.running.has_value()) << rig->Transcript();
     EXPECT_EQ(end.running->state, 4u) << rig->Transcript();
@@ -104,8 +108,12 @@ TEST_P(ServiceRunSuite, EndsAsTheScenarioAndTheControlsMakeIt) {
   if (end.afterFirstControl && c.afterFirstControl) {
     EXPECT_EQ(*end.afterFirstControl, *c.afterFirstControl) << rig->Transcript();
   }
-  if (end.answers && c.answers) EXPECT_EQ(*end.answers, *c.answers) << rig->Transcript();
-  if (end.delivered && c.delivered) EXPECT_EQ(*end.delivered, *c.delivered) << rig->Transcript();
+  if (end.answers && c.answers) {
+    EXPECT_EQ(*end.answers, *c.answers) << rig->Transcript();
+  }
+  if (end.delivered && c.delivered) {
+    EXPECT_EQ(*end.delivered, *c.delivered) << rig->Transcript();
+  }
   if (end.reportsAndThreadStarts && c.reportsAndThreadStarts) {
     EXPECT_EQ(*end.reportsAndThreadStarts, *c.reportsAndThreadStarts) << rig->Transcript();
   }
@@ -122,7 +130,9 @@ TEST_P(ServiceRunSuite, EndsAsTheScenarioAndTheControlsMakeIt) {
     EXPECT_EQ(end.outputKeptEarlier, std::optional<bool>(true)) << rig->Transcript();
     EXPECT_EQ(end.outputStartLines.value_or(Texts{}).size(), 1u) << rig->Transcript();
     const Texts lines = end.outputLines.value_or(Texts{});
-    if (c.outputLines) EXPECT_EQ(lines, *c.outputLines) << rig->Transcript();
+    if (c.outputLines) {
+      EXPECT_EQ(lines, *c.outputLines) << rig->Transcript();
+    }
     auto at = lines.begin();
     for (const std::string& line : c.outputHas) {
       at = std::find(at, lines.end(), line);
@@ -162,7 +172,9 @@ TEST_P(ServiceRunSuite, EndsAsTheScenarioAndTheControlsMakeIt) {
     }
   }
   Texts debug = testsupport::TextsAt(log, "DEBUG");
-  if (!c.debug) EXPECT_TRUE(debug.empty()) << rig->Transcript();
+  if (!c.debug) {
+    EXPECT_TRUE(debug.empty()) << rig->Transcript();
+  }
   for (const std::string& line : c.debugHas) {
     EXPECT_TRUE(Contains(debug, line)) << "no DEBUG line \"" << line << "\"\n" << rig->Transcript();
   }

@@ -120,7 +120,7 @@ jvalue Main(Invocation& theCall) {
   return Nothing();
 }
 
-jvalue Cleanup(Invocation& theCall) {
+jvalue Cleanup(Invocation&) {
   const Settings& settings = TheSettings();
   if (settings.scenario.cleanupHangs) {
     // Never counted: main goes on waiting too.

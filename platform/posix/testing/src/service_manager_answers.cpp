@@ -93,8 +93,10 @@ void ScriptControlService(const ScriptedStatus& reported) {
   answers.controlReport = reported;
 }
 
-void ScriptQueryServiceStatus(std::vector<DWORD> states, std::optional<DWORD> failureAfterStates) {
+void ScriptQueryServiceStatus(const std::vector<DWORD>& states,
+                              std::optional<DWORD> failureAfterStates) {
   std::vector<ScriptedStatus> statuses;
+  statuses.reserve(states.size());
   for (DWORD state : states) statuses.push_back(ScriptedStatus{state});
   ScriptQueryServiceStatuses(std::move(statuses), failureAfterStates);
 }

@@ -1,6 +1,6 @@
 // The parts of the control manager's test support that only its own files
-// share: clearing what it recorded and answered, and the record's number
-// and handle texts.
+// share: clearing what it recorded and answered. The record's number and
+// handle texts are in support_hooks.h, which the emulation shares too.
 #ifndef LAUNCHSVC_STANDIN_SERVICE_MANAGER_SUPPORT_H
 #define LAUNCHSVC_STANDIN_SERVICE_MANAGER_SUPPORT_H
 
@@ -9,12 +9,12 @@
 #include <optional>
 #include <string>
 
+#include "support_hooks.h"
+
 namespace standin::scm {
 
 // Where the record goes from now on; none: nowhere.
 void SetRecordFile(std::optional<std::string> path);
-std::string HexNumber(DWORD value);
-std::string HandleText(const void* handle);
 void ClearCalls();
 void ClearAnswers();
 
