@@ -111,9 +111,9 @@ void JvmServices::invokeMain(JNIEnv* theEnv, const char* theClassName, jobjectAr
                                  lookUp.text));
     } else {
       std::fprintf(stderr, "\nJvmServices::invokeMain: Can't find class %s\n", theClassName);
-      RecordFailure(kExitMainClassNotFound,
-                    WithJavaText("Failed to start Java service. Can't find class " + name,
-                                 lookUp.text));
+      RecordFailure(
+          kExitMainClassNotFound,
+          WithJavaText("Failed to start Java service. Can't find class " + name, lookUp.text));
     }
     std::fflush(stderr);
     return;

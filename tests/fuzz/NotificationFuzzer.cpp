@@ -42,7 +42,7 @@ constexpr ULONG_PTR kNotificationCode = 35969;
 constexpr ULONG_PTR kOtherNotificationCode = 36069;
 
 constexpr std::uint8_t kFlagThreadDetached = 0x01;  // the window's thread never met the JVM
-constexpr std::uint8_t kFlagNoHandle = 0x02;        // to the window whose listener lacks handle(String)
+constexpr std::uint8_t kFlagNoHandle = 0x02;  // to the window whose listener lacks handle(String)
 constexpr std::uint8_t kFlagHandleThrows = 0x04;
 constexpr std::uint8_t kFlagNoVersion18 = 0x08;  // GetEnv(JNI 1.8) fails
 constexpr std::uint8_t kFlagAttachFails = 0x10;

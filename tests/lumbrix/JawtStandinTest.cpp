@@ -135,51 +135,51 @@ TEST_P(JawtMisuseTest, IsCountedAndDoesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Misuses, JawtMisuseTest,
-    testing::Values(
-        MisuseCase{"LockTwice",
-                   [](JAWT&, JAWT_DrawingSurface* ds) {
-                     ds->Lock(ds);
-                     EXPECT_EQ(ds->Lock(ds), JAWT_LOCK_ERROR);
-                     ds->Unlock(ds);
-                   },
-                   "Lock on a drawing surface already locked"},
-        MisuseCase{"UnlockWithoutLock", [](JAWT&, JAWT_DrawingSurface* ds) { ds->Unlock(ds); },
-                   "Unlock of a drawing surface that is not locked"},
-        MisuseCase{"UnlockWithTheInfoOut",
-                   [](JAWT&, JAWT_DrawingSurface* ds) {
-                     ds->Lock(ds);
-                     ASSERT_NE(ds->GetDrawingSurfaceInfo(ds), nullptr);
-                     ds->Unlock(ds);
-                   },
-                   "Unlock with the drawing surface info not freed"},
-        MisuseCase{"InfoTwice",
-                   [](JAWT&, JAWT_DrawingSurface* ds) {
-                     ds->Lock(ds);
-                     JAWT_DrawingSurfaceInfo* info = ds->GetDrawingSurfaceInfo(ds);
-                     EXPECT_EQ(ds->GetDrawingSurfaceInfo(ds), nullptr);
-                     ds->FreeDrawingSurfaceInfo(info);
-                     ds->Unlock(ds);
-                   },
-                   "GetDrawingSurfaceInfo again before FreeDrawingSurfaceInfo"},
-        MisuseCase{"FreeWhileLocked",
-                   [](JAWT& awt, JAWT_DrawingSurface* ds) {
-                     ds->Lock(ds);
-                     awt.FreeDrawingSurface(ds);
-                   },
-                   "FreeDrawingSurface of a drawing surface still locked"},
-        MisuseCase{"LockAfterFree",
-                   [](JAWT& awt, JAWT_DrawingSurface* ds) {
-                     awt.FreeDrawingSurface(ds);
-                     EXPECT_EQ(ds->Lock(ds), JAWT_LOCK_ERROR);
-                   },
-                   "Lock on a freed drawing surface"},
-        MisuseCase{"LockOnAnotherThread",
-                   [](JAWT&, JAWT_DrawingSurface* ds) {
-                     jint result = 0;
-                     std::thread([&] { result = ds->Lock(ds); }).join();
-                     EXPECT_EQ(result, JAWT_LOCK_ERROR);
-                   },
-                   "Lock on another thread than GetDrawingSurface's"}),
+    testing::Values(MisuseCase{"LockTwice",
+                               [](JAWT&, JAWT_DrawingSurface* ds) {
+                                 ds->Lock(ds);
+                                 EXPECT_EQ(ds->Lock(ds), JAWT_LOCK_ERROR);
+                                 ds->Unlock(ds);
+                               },
+                               "Lock on a drawing surface already locked"},
+                    MisuseCase{"UnlockWithoutLock",
+                               [](JAWT&, JAWT_DrawingSurface* ds) { ds->Unlock(ds); },
+                               "Unlock of a drawing surface that is not locked"},
+                    MisuseCase{"UnlockWithTheInfoOut",
+                               [](JAWT&, JAWT_DrawingSurface* ds) {
+                                 ds->Lock(ds);
+                                 ASSERT_NE(ds->GetDrawingSurfaceInfo(ds), nullptr);
+                                 ds->Unlock(ds);
+                               },
+                               "Unlock with the drawing surface info not freed"},
+                    MisuseCase{"InfoTwice",
+                               [](JAWT&, JAWT_DrawingSurface* ds) {
+                                 ds->Lock(ds);
+                                 JAWT_DrawingSurfaceInfo* info = ds->GetDrawingSurfaceInfo(ds);
+                                 EXPECT_EQ(ds->GetDrawingSurfaceInfo(ds), nullptr);
+                                 ds->FreeDrawingSurfaceInfo(info);
+                                 ds->Unlock(ds);
+                               },
+                               "GetDrawingSurfaceInfo again before FreeDrawingSurfaceInfo"},
+                    MisuseCase{"FreeWhileLocked",
+                               [](JAWT& awt, JAWT_DrawingSurface* ds) {
+                                 ds->Lock(ds);
+                                 awt.FreeDrawingSurface(ds);
+                               },
+                               "FreeDrawingSurface of a drawing surface still locked"},
+                    MisuseCase{"LockAfterFree",
+                               [](JAWT& awt, JAWT_DrawingSurface* ds) {
+                                 awt.FreeDrawingSurface(ds);
+                                 EXPECT_EQ(ds->Lock(ds), JAWT_LOCK_ERROR);
+                               },
+                               "Lock on a freed drawing surface"},
+                    MisuseCase{"LockOnAnotherThread",
+                               [](JAWT&, JAWT_DrawingSurface* ds) {
+                                 jint result = 0;
+                                 std::thread([&] { result = ds->Lock(ds); }).join();
+                                 EXPECT_EQ(result, JAWT_LOCK_ERROR);
+                               },
+                               "Lock on another thread than GetDrawingSurface's"}),
     testsupport::CaseNameFrom<&MisuseCase::name>{});
 
 }  // namespace

@@ -53,8 +53,7 @@ TEST(SharedLogTest, TwoWriterProcessesLoseNoLineAndTearNone) {
     EXPECT_EQ(end->exitCode, 0) << end->standardError;
   }
 
-  const std::regex shape(
-      R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}  \[INFO\]   ([AB]) (\d+) ([ab]*))");
+  const std::regex shape(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}  \[INFO\]   ([AB]) (\d+) ([ab]*))");
   const std::string bytes = ReadWhole(log);
   const std::string& end = testsupport::NativeLineEnd();
   int next[2] = {0, 0};

@@ -111,8 +111,8 @@ class WineServiceRig : public suites::ServiceRig {
   suites::ServiceEnd Run(const suites::ServiceStart& theStart,
                          const std::vector<suites::ServiceControl>& theControls) override {
     itsStart = theStart;
-    itsInstallation = std::make_unique<ServiceInstallation>(
-        DoubleScenario(theStart), DoubleWait(theStart), theStart.jvm);
+    itsInstallation = std::make_unique<ServiceInstallation>(DoubleScenario(theStart),
+                                                            DoubleWait(theStart), theStart.jvm);
     if (std::optional<std::string> text = ProcInfoText(theStart)) {
       std::ofstream(
           itsInstallation->Root() / "privatejre" / "bin" / "server" / "jvm_double.scenario",
@@ -205,8 +205,8 @@ class WineServiceRig : public suites::ServiceRig {
     // the file; a process that was still found has ended, so all it printed.
     const std::string output = ReadOutput();
     end.outputKeptEarlier = output.compare(0, earlierOutput.size(), earlierOutput) == 0;
-    expected::OutputParts parts =
-        expected::SplitOutput(*end.outputKeptEarlier ? output.substr(earlierOutput.size()) : output);
+    expected::OutputParts parts = expected::SplitOutput(
+        *end.outputKeptEarlier ? output.substr(earlierOutput.size()) : output);
     end.outputStartLines = parts.startLines;
     end.outputLines = parts.lines;
     end.ended = true;

@@ -58,8 +58,8 @@ std::string FromDebugString(const std::string& theText) {
       case 't': out += '\t'; break;
       case 'x': {
         // Four hex digits of a UTF-16 unit; the tests' texts are ASCII.
-        unsigned unit = static_cast<unsigned>(std::strtoul(theText.substr(i + 1, 4).c_str(),
-                                                           nullptr, 16));
+        unsigned unit =
+            static_cast<unsigned>(std::strtoul(theText.substr(i + 1, 4).c_str(), nullptr, 16));
         out += unit < 0x80 ? static_cast<char>(unit) : '?';
         i += 4;
         break;
@@ -89,7 +89,7 @@ std::string WineEventLog::Text() const {
 
 std::vector<WineEvent> WineEventLog::Events() const {
   std::vector<WineEvent> events;
-  std::map<std::string, std::string> sources;       // by process
+  std::map<std::string, std::string> sources;      // by process
   std::map<std::string, std::size_t> lastReports;  // by process: index in events
   std::istringstream in(Text());
   for (std::string line; std::getline(in, line);) {

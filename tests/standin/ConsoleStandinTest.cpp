@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
-#include <optional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>

@@ -2,8 +2,8 @@
 // own wording and the real system's are the same.
 #include <gtest/gtest.h>
 
-#include "log/ErrorText.h"
 #include "Rig.h"
+#include "log/ErrorText.h"
 
 namespace {
 

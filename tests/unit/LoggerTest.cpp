@@ -276,27 +276,30 @@ TEST_P(LoggerEscapeTest, ControlBytesOfAPieceAreWrittenEscaped) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pieces, LoggerEscapeTest,
-    ::testing::Values(
-        EscapeCase{"one\ntwo", "one\\ntwo"}, EscapeCase{"one\rtwo", "one\\rtwo"},
-        EscapeCase{"\r\n", "\\r\\n"}, EscapeCase{"tab\there", "tab\\x09here"},
-        EscapeCase{"\x01\x02\x1F", "\\x01\\x02\\x1F"}, EscapeCase{"\x1B[31mred", "\\x1B[31mred"},
-        EscapeCase{"del\x7F", "del\\x7F"},
-        // A control byte in the first eight bytes, in the second eight, and
-        // among the last few.
-        EscapeCase{"0123456\x7F" "89abcdef", "0123456\\x7F89abcdef"},
-        EscapeCase{"0123456789\x1F" "abcdefgh", "0123456789\\x1Fabcdefgh"},
-        EscapeCase{"0123456789abcdefgh\tij", "0123456789abcdefgh\\x09ij"},
-        // Five to seven bytes: a control byte in the last four only.
-        EscapeCase{"tail\x1B", "tail\\x1B"},
-        EscapeCase{"x\r\n2024-01-01 00:00:00  [ERROR]  forged",
-                   "x\\r\\n2024-01-01 00:00:00  [ERROR]  forged"},
-        // Printable ASCII, backslashes included, stays as it is.
-        EscapeCase{" !~ C:\\Root\\bin\\n", " !~ C:\\Root\\bin\\n"},
-        // Bytes from 0x80 up are text of the ANSI code page (cp1252 "café
-        // €", UTF-8 "Жук") and stay as they are.
-        EscapeCase{"caf\xE9 \x80", "caf\xE9 \x80"},
-        EscapeCase{"\xD0\x96\xD1\x83\xD0\xBA \xFF", "\xD0\x96\xD1\x83\xD0\xBA \xFF"},
-        EscapeCase{"", ""}));
+    ::testing::Values(EscapeCase{"one\ntwo", "one\\ntwo"}, EscapeCase{"one\rtwo", "one\\rtwo"},
+                      EscapeCase{"\r\n", "\\r\\n"}, EscapeCase{"tab\there", "tab\\x09here"},
+                      EscapeCase{"\x01\x02\x1F", "\\x01\\x02\\x1F"},
+                      EscapeCase{"\x1B[31mred", "\\x1B[31mred"}, EscapeCase{"del\x7F", "del\\x7F"},
+                      // A control byte in the first eight bytes, in the second eight, and
+                      // among the last few.
+                      EscapeCase{"0123456\x7F"
+                                 "89abcdef",
+                                 "0123456\\x7F89abcdef"},
+                      EscapeCase{"0123456789\x1F"
+                                 "abcdefgh",
+                                 "0123456789\\x1Fabcdefgh"},
+                      EscapeCase{"0123456789abcdefgh\tij", "0123456789abcdefgh\\x09ij"},
+                      // Five to seven bytes: a control byte in the last four only.
+                      EscapeCase{"tail\x1B", "tail\\x1B"},
+                      EscapeCase{"x\r\n2024-01-01 00:00:00  [ERROR]  forged",
+                                 "x\\r\\n2024-01-01 00:00:00  [ERROR]  forged"},
+                      // Printable ASCII, backslashes included, stays as it is.
+                      EscapeCase{" !~ C:\\Root\\bin\\n", " !~ C:\\Root\\bin\\n"},
+                      // Bytes from 0x80 up are text of the ANSI code page (cp1252 "café
+                      // €", UTF-8 "Жук") and stay as they are.
+                      EscapeCase{"caf\xE9 \x80", "caf\xE9 \x80"},
+                      EscapeCase{"\xD0\x96\xD1\x83\xD0\xBA \xFF", "\xD0\x96\xD1\x83\xD0\xBA \xFF"},
+                      EscapeCase{"", ""}));
 
 TEST_F(LoggerTest, EachLineIsInTheFileAsSoonAsItEnds) {
   Logger log(logPath.c_str());

@@ -419,8 +419,7 @@ TEST_F(ServiceInstallationTest, EachSettingIsTracedBeforeItsCall) {
   }
 }
 
-class PasswordTest : public ServiceInstallationTest,
-                     public ::testing::WithParamInterface<bool> {};
+class PasswordTest : public ServiceInstallationTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(PasswordTest, NeverReachesTheLogEvenAtDebugLevel) {
   const bool existing = GetParam();

@@ -12,8 +12,7 @@ namespace {
 
 using namespace installationtest;
 
-class StopLoopTest : public ServiceInstallationTest,
-                     public ::testing::WithParamInterface<int> {};
+class StopLoopTest : public ServiceInstallationTest, public ::testing::WithParamInterface<int> {};
 
 // A service still stopping after the stop control is asked again every
 // second, each time with a line, until it has stopped.

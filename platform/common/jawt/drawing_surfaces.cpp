@@ -17,7 +17,7 @@ int ThisThread() {
 struct DrawingSurfaces::Surface {
   JAWT_DrawingSurface ds{};  // the pointer handed out is &ds
   DrawingSurfaces* owner = nullptr;
-  int thread = 0;            // the thread that got it
+  int thread = 0;  // the thread that got it
   bool locked = false;
   bool lockedBefore = false;
   bool freed = false;

@@ -83,8 +83,8 @@ extern "C" BOOL WINAPI ReportEventA(HANDLE hEventLog, WORD wType, WORD wCategory
   DWORD error = standin::scm::ScriptedFailure("ReportEventA");
   std::optional<std::string> source = SourceName(hEventLog);
   if (error == ERROR_SUCCESS && !source) error = ERROR_INVALID_HANDLE;
-  if (error == ERROR_SUCCESS && ((wNumStrings != 0 && lpStrings == nullptr) ||
-                                 (dwDataSize != 0 && lpRawData == nullptr))) {
+  if (error == ERROR_SUCCESS &&
+      ((wNumStrings != 0 && lpStrings == nullptr) || (dwDataSize != 0 && lpRawData == nullptr))) {
     error = ERROR_INVALID_PARAMETER;
   }
   if (error != ERROR_SUCCESS) {

@@ -228,7 +228,8 @@ extern "C" BOOL WINAPI SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceTo
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  off_t position = ::lseek(file->Descriptor(), static_cast<off_t>(liDistanceToMove.QuadPart), whence);
+  off_t position =
+      ::lseek(file->Descriptor(), static_cast<off_t>(liDistanceToMove.QuadPart), whence);
   if (position < 0) {
     SetLastError(errno == EINVAL ? ERROR_INVALID_PARAMETER : standin::Win32ErrorFromErrno(errno));
     return FALSE;

@@ -37,9 +37,9 @@ jobject JNICALL GetComponent(JNIEnv* env, void* platformInfo) {
 extern "C" JNIEXPORT jboolean JNICALL JAWT_GetAWT(JNIEnv* env, JAWT* awt) {
   using namespace standin::jawt;
   if (awt == nullptr) return JNI_FALSE;
-  bool known = env != nullptr && (awt->version == JAWT_VERSION_1_3 ||
-                                  awt->version == JAWT_VERSION_1_4 ||
-                                  awt->version == JAWT_VERSION_1_7);
+  bool known =
+      env != nullptr && (awt->version == JAWT_VERSION_1_3 || awt->version == JAWT_VERSION_1_4 ||
+                         awt->version == JAWT_VERSION_1_7);
   Surfaces().CountGetAwt(awt->version, !known);
   if (!known) return JNI_FALSE;
   awt->GetDrawingSurface = GetDrawingSurface;

@@ -7,7 +7,8 @@ namespace standin::jawt {
 
 jawt_bookkeeping::DrawingSurfaces& Surfaces() {
   // Lives as long as the process: a surface may be freed while it ends.
-  static auto* surfaces = new jawt_bookkeeping::DrawingSurfaces(jawt_bookkeeping::SameObject, TakeLockFailure);
+  static auto* surfaces =
+      new jawt_bookkeeping::DrawingSurfaces(jawt_bookkeeping::SameObject, TakeLockFailure);
   return *surfaces;
 }
 

@@ -99,8 +99,8 @@ void InProcessJvm::OnHandle(jobject theListener, std::function<void()> theAction
 }
 
 jvalue InProcessJvm::Handle(Invocation& theCall) {
-  auto* text = itsVm.GetHeap().ResolveAs<StringObject>(theCall.arguments.at(0).l, "handle",
-                                                       "a string");
+  auto* text =
+      itsVm.GetHeap().ResolveAs<StringObject>(theCall.arguments.at(0).l, "handle", "a string");
   std::function<void()> action;
   {
     std::lock_guard<std::mutex> lock(itsMutex);

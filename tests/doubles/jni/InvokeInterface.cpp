@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "Journal.h"
 #include "Invocation.h"
+#include "Journal.h"
 #include "SlotNames.h"
 #include "Text.h"
 #include "UnexpectedCall.h"

@@ -1,8 +1,8 @@
 // Object arrays: made with an element class, filled and read by index with
 // the exceptions a real JVM throws for a bad index or element.
 #include "Entry.h"
-#include "NativeInterface.h"
 #include "Journal.h"
+#include "NativeInterface.h"
 
 namespace jnidouble {
 namespace {
@@ -35,7 +35,7 @@ jobjectArray JNICALL NewObjectArray(JNIEnv* theEnv, jsize theLength, jclass theE
   ArrayObject* array =
       entered.vm.GetHeap().New<ArrayObject>(cls, static_cast<std::size_t>(theLength), initial);
   Note("NewObjectArray length=" + std::to_string(theLength) + " class=" + element.name +
-                   " initial=" + DescribeObject(initial));
+       " initial=" + DescribeObject(initial));
   return static_cast<jobjectArray>(entered.vm.GetHeap().LocalReference(array));
 }
 

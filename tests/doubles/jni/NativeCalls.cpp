@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "Entry.h"
-#include "NativeInterface.h"
-#include "Journal.h"
 #include "Invocation.h"
+#include "Journal.h"
+#include "NativeInterface.h"
 #include "Signature.h"
 
 namespace jnidouble {
@@ -129,7 +129,8 @@ jvalue FromList(JNIEnv* theEnv, const char* theCall, Dispatch theDispatch, jobje
   // System V): a copy of its own has the type Invoke takes the address of.
   va_list list;
   va_copy(list, theList);
-  jvalue result = Invoke(theEnv, theCall, theDispatch, theTarget, theMethod, theResult, &list, nullptr);
+  jvalue result =
+      Invoke(theEnv, theCall, theDispatch, theTarget, theMethod, theResult, &list, nullptr);
   va_end(list);
   return result;
 }

@@ -1,8 +1,8 @@
 // Classes and methods: finding them, and the object identity questions.
 #include "Entry.h"
 #include "Invocation.h"
-#include "NativeInterface.h"
 #include "Journal.h"
+#include "NativeInterface.h"
 #include "Text.h"
 
 namespace jnidouble {
@@ -49,7 +49,8 @@ jclass JNICALL GetObjectClass(JNIEnv* theEnv, jobject theObject) {
   Object* object = entered.vm.GetHeap().Resolve(theObject, "GetObjectClass");
   if (object == nullptr) Fault("GetObjectClass given a null object");
   Note("GetObjectClass -> " + object->cls->name);
-  return static_cast<jclass>(entered.vm.GetHeap().LocalReference(const_cast<ClassObject*>(object->cls)));
+  return static_cast<jclass>(
+      entered.vm.GetHeap().LocalReference(const_cast<ClassObject*>(object->cls)));
 }
 
 jmethodID FindMethod(JNIEnv* theEnv, jclass theClass, const char* theName, const char* theSignature,
@@ -86,7 +87,7 @@ jboolean JNICALL IsInstanceOf(JNIEnv* theEnv, jobject theObject, jclass theClass
   // As Java's instanceof, but a null object is an instance of every class.
   bool instance = object == nullptr || IsSubclassOf(object->cls, &cls);
   Note("IsInstanceOf " + DescribeObject(object) + " " + cls.name + " -> " +
-                   (instance ? "true" : "false"));
+       (instance ? "true" : "false"));
   return instance ? JNI_TRUE : JNI_FALSE;
 }
 

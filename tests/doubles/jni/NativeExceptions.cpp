@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "Entry.h"
-#include "NativeInterface.h"
-#include "Journal.h"
 #include "Invocation.h"
+#include "Journal.h"
+#include "NativeInterface.h"
 #include "Text.h"
 
 namespace jnidouble {

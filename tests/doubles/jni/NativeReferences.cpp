@@ -3,8 +3,8 @@
 // kinds are counted: deleting one that is not held is a fault for a global
 // reference, a warning for a local one.
 #include "Entry.h"
-#include "NativeInterface.h"
 #include "Journal.h"
+#include "NativeInterface.h"
 
 namespace jnidouble {
 namespace {

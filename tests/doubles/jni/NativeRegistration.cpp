@@ -1,8 +1,8 @@
 // RegisterNatives and UnregisterNatives: the functions a program binds to
 // the native methods of the double's classes.
 #include "Entry.h"
-#include "NativeInterface.h"
 #include "Journal.h"
+#include "NativeInterface.h"
 #include "Text.h"
 
 namespace jnidouble {

@@ -1,9 +1,9 @@
 // Strings: made from UTF-16 or modified UTF-8, read back as lent copies
 // that must be handed back with the matching Release call.
 #include "Entry.h"
-#include "NativeInterface.h"
-#include "Journal.h"
 #include "Invocation.h"
+#include "Journal.h"
+#include "NativeInterface.h"
 #include "Text.h"
 
 namespace jnidouble {
@@ -21,7 +21,8 @@ jstring JNICALL NewStringFromChars(JNIEnv* theEnv, const jchar* theChars, jsize 
   if (theChars == nullptr && theLength > 0) Fault("NewString given null characters");
   std::u16string chars(theChars, theChars + theLength);
   Note("NewString length=" + std::to_string(theLength));
-  return static_cast<jstring>(entered.vm.GetHeap().LocalReference(NewString(entered.vm, std::move(chars))));
+  return static_cast<jstring>(
+      entered.vm.GetHeap().LocalReference(NewString(entered.vm, std::move(chars))));
 }
 
 jsize JNICALL GetStringLength(JNIEnv* theEnv, jstring theString) {
@@ -52,7 +53,8 @@ jstring JNICALL NewStringUTF(JNIEnv* theEnv, const char* theText) {
   Entered entered = Enter(theEnv, "NewStringUTF");
   std::string text = RequiredText(theText, "NewStringUTF", "text");
   Note("NewStringUTF " + text);
-  return static_cast<jstring>(entered.vm.GetHeap().LocalReference(NewString(entered.vm, Utf16FromModifiedUtf8(text))));
+  return static_cast<jstring>(
+      entered.vm.GetHeap().LocalReference(NewString(entered.vm, Utf16FromModifiedUtf8(text))));
 }
 
 jsize JNICALL GetStringUTFLength(JNIEnv* theEnv, jstring theString) {

@@ -54,7 +54,8 @@ TEST_P(JniCheckOutputTest, ChecksLinesAreReadApartFromTheProgramsOwn) {
   EXPECT_EQ(JniComplaints(c.standardOutput + c.standardError), c.complaints);
 }
 
-const std::string kFatalLine = "FATAL ERROR in native method: Bad global or local ref passed to JNI\n";
+const std::string kFatalLine =
+    "FATAL ERROR in native method: Bad global or local ref passed to JNI\n";
 const std::string kWarningLine =
     "WARNING in native method: JNI call made without checking exceptions when required to from "
     "CallStaticVoidMethod\n";
@@ -67,25 +68,41 @@ const std::string kHandlerReport =
 
 INSTANTIATE_TEST_SUITE_P(
     Outputs, JniCheckOutputTest,
-    testing::Values(
-        JniCheckOutputCase{"Quiet", kStartedText + kClosingText, kPickedUpLine,
-                           kStartedText + kClosingText, "", {}},
-        JniCheckOutputCase{"FatalErrorOnOutput", kStartedText + kFatalLine + "V  [libjvm.so+0x8d]\n",
-                           kPickedUpLine, kStartedText + kFatalLine + "V  [libjvm.so+0x8d]\n", "",
-                           {kFatalLine}},
-        JniCheckOutputCase{"WarningOnError", kStartedText, kPickedUpLine + kWarningLine,
-                           kStartedText, kWarningLine, {kWarningLine}},
-        // Cut short by the end of the process.
-        JniCheckOutputCase{"HandlerReportAtTheEnd", kStartedText + kClosingText + kHandlerReport,
-                           "", kStartedText + kClosingText, "", {}},
-        // The program's lines are kept, those that merely look alike too.
-        JniCheckOutputCase{"LookAlikesStay",
-                           "  indented, but no handler list before it\nSignal Handlers: none\n"
-                           "Consider using jsig library.\n",
-                           "Picked up nothing\nwhere JAVA_TOOL_OPTIONS: is\n",
-                           "  indented, but no handler list before it\nSignal Handlers: none\n"
-                           "Consider using jsig library.\n",
-                           "Picked up nothing\nwhere JAVA_TOOL_OPTIONS: is\n", {}}),
+    testing::Values(JniCheckOutputCase{"Quiet",
+                                       kStartedText + kClosingText,
+                                       kPickedUpLine,
+                                       kStartedText + kClosingText,
+                                       "",
+                                       {}},
+                    JniCheckOutputCase{"FatalErrorOnOutput",
+                                       kStartedText + kFatalLine + "V  [libjvm.so+0x8d]\n",
+                                       kPickedUpLine,
+                                       kStartedText + kFatalLine + "V  [libjvm.so+0x8d]\n",
+                                       "",
+                                       {kFatalLine}},
+                    JniCheckOutputCase{"WarningOnError",
+                                       kStartedText,
+                                       kPickedUpLine + kWarningLine,
+                                       kStartedText,
+                                       kWarningLine,
+                                       {kWarningLine}},
+                    // Cut short by the end of the process.
+                    JniCheckOutputCase{"HandlerReportAtTheEnd",
+                                       kStartedText + kClosingText + kHandlerReport,
+                                       "",
+                                       kStartedText + kClosingText,
+                                       "",
+                                       {}},
+                    // The program's lines are kept, those that merely look alike too.
+                    JniCheckOutputCase{
+                        "LookAlikesStay",
+                        "  indented, but no handler list before it\nSignal Handlers: none\n"
+                        "Consider using jsig library.\n",
+                        "Picked up nothing\nwhere JAVA_TOOL_OPTIONS: is\n",
+                        "  indented, but no handler list before it\nSignal Handlers: none\n"
+                        "Consider using jsig library.\n",
+                        "Picked up nothing\nwhere JAVA_TOOL_OPTIONS: is\n",
+                        {}}),
     testsupport::CaseNameFrom<&JniCheckOutputCase::name>{});
 
 }  // namespace

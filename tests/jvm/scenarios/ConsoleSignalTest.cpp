@@ -96,9 +96,7 @@ struct UnansweredCase {
   std::string standardError;
 };
 
-void PrintTo(const UnansweredCase& theCase, std::ostream* theStream) {
-  *theStream << theCase.name;
-}
+void PrintTo(const UnansweredCase& theCase, std::ostream* theStream) { *theStream << theCase.name; }
 
 class UnansweredPressTest : public testing::TestWithParam<UnansweredCase> {};
 
@@ -116,9 +114,9 @@ TEST_P(UnansweredPressTest, SaysSoAndEndsTheProcessAsCtrlCDoes) {
   std::optional<testsupport::ProcessResult> end = run.WaitForEnd();
   ASSERT_TRUE(end.has_value()) << "still running: the press was dropped\n" << run.Transcript();
 
-  EXPECT_TRUE(EndedAsByCtrlC(*end)) << "signal " << end->signal << ", exit code " << end->exitCode
-                                    << "\n"
-                                    << run.Transcript();
+  EXPECT_TRUE(EndedAsByCtrlC(*end))
+      << "signal " << end->signal << ", exit code " << end->exitCode << "\n"
+      << run.Transcript();
   EXPECT_EQ(end->standardOutput, kStartedText + kShutdownInitiatedText + c.passedOnText)
       << run.Transcript();
   if (!c.recorded.empty()) {
@@ -130,19 +128,17 @@ TEST_P(UnansweredPressTest, SaysSoAndEndsTheProcessAsCtrlCDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Presses, UnansweredPressTest,
-    testing::Values(
-        UnansweredCase{"NoCleanupMethod", Jar::kNoCleanupMethod,
-                       expected::kNoCleanupPassedOnLine + "\n",
-                       "", ""},
-        // The cleanup() counted the call before it threw; main waits for a
-        // second one.
-        UnansweredCase{"CleanupThrows", Jar::kThrowsFromCleanup,
-                       expected::kCleanupFailedPassedOnLine + "\n",
-                       "cleanup-throwing 1",
-                       // Described on the handler's thread, the second one
-                       // attached after the application's.
-                       "Exception in thread \"Thread-1\" java.lang.IllegalStateException: thrown "
-                       "by the scenario's cleanup, call 1\n"}),
+    testing::Values(UnansweredCase{"NoCleanupMethod", Jar::kNoCleanupMethod,
+                                   expected::kNoCleanupPassedOnLine + "\n", "", ""},
+                    // The cleanup() counted the call before it threw; main waits for a
+                    // second one.
+                    UnansweredCase{
+                        "CleanupThrows", Jar::kThrowsFromCleanup,
+                        expected::kCleanupFailedPassedOnLine + "\n", "cleanup-throwing 1",
+                        // Described on the handler's thread, the second one
+                        // attached after the application's.
+                        "Exception in thread \"Thread-1\" java.lang.IllegalStateException: thrown "
+                        "by the scenario's cleanup, call 1\n"}),
     testsupport::CaseNameFrom<&UnansweredCase::name>{});
 
 struct StatusCase {
@@ -158,8 +154,8 @@ void PrintTo(const StatusCase& theCase, std::ostream* theStream) { *theStream <<
 // The status text of the proc-info-with-nul scenario, a U+0000 and the
 // UTF-8 of "café €" in it, ending in theCounts.
 std::string WithNul(const std::string& theCounts) {
-  return std::string("before the NUL") + '\0' + "after it, caf\xc3\xa9 \xe2\x82\xac; scenario status: " +
-         theCounts;
+  return std::string("before the NUL") + '\0' +
+         "after it, caf\xc3\xa9 \xe2\x82\xac; scenario status: " + theCounts;
 }
 
 class CtrlBreakTest : public testing::TestWithParam<StatusCase> {};

@@ -115,8 +115,7 @@ EarlyEnd PressDuringStartUp(std::chrono::milliseconds theDelay, int& thePresses)
     // handler (and cleanup()) while the JVM shuts down; the first never does.
     std::size_t later = static_cast<std::size_t>(presses - 1);
     EXPECT_LE(cleanups.size(), later) << run.Transcript();
-    EXPECT_LE(Occurrences(end->standardOutput, kShutdownInitiatedText), later)
-        << run.Transcript();
+    EXPECT_LE(Occurrences(end->standardOutput, kShutdownInitiatedText), later) << run.Transcript();
     return EarlyEnd::kJvmShutdown;
   }
   EXPECT_EQ(end->exitCode, 0) << run.Transcript();

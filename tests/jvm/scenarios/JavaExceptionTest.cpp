@@ -44,9 +44,10 @@ TEST(JavaExceptionTest, OneOutOfMainIsDescribedLoggedAndTheRunClosesWithOne) {
   EXPECT_EQ(end->exitCode, 1) << run.Transcript();
   std::string log = run.Log();
   EXPECT_NE(log.find(kStartedLogLine), std::string::npos) << log;
-  EXPECT_EQ(Occurrences(log, "  [ERROR]  Failed to run Java service. main() of class "
-                             "com/talvik/service/ServiceShell ended with an uncaught exception: "
-                             "java.lang.IllegalStateException: thrown by the scenario's main\n"),
+  EXPECT_EQ(Occurrences(log,
+                        "  [ERROR]  Failed to run Java service. main() of class "
+                        "com/talvik/service/ServiceShell ended with an uncaught exception: "
+                        "java.lang.IllegalStateException: thrown by the scenario's main\n"),
             1u)
       << log;
   EXPECT_EQ(Occurrences(log, "[ERROR]"), 1u) << log;

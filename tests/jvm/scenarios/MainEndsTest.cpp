@@ -19,8 +19,7 @@ TEST(ConsoleRunLogTest, RunLogsThatTheServiceStarted) {
   ASSERT_TRUE(run.WaitForEnd().has_value()) << "still running\n" << run.Transcript();
 
   std::string log = run.Log();
-  EXPECT_NE(log.find("  [INFO]   " + expected::kStartedLogLine + "\n"), std::string::npos)
-      << log;
+  EXPECT_NE(log.find("  [INFO]   " + expected::kStartedLogLine + "\n"), std::string::npos) << log;
 }
 
 // The JVM library the JVM came from is named once, before the start.

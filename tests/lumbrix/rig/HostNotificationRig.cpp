@@ -62,10 +62,9 @@ class HostNotificationRig : public lumbrixsuite::NotificationRig {
     st::ResetWindowRecords();
     st::SetRecordingResult(window, kWindowAnswer);
 
-    COPYDATASTRUCT data{theNotification.code, static_cast<DWORD>(theNotification.size),
-                        theNotification.nullData
-                            ? nullptr
-                            : const_cast<char*>(theNotification.bytes.data())};
+    COPYDATASTRUCT data{
+        theNotification.code, static_cast<DWORD>(theNotification.size),
+        theNotification.nullData ? nullptr : const_cast<char*>(theNotification.bytes.data())};
     DWORD_PTR answer = 0;
     outcome.sent = SendMessageTimeoutA(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
                                        SMTO_NORMAL, 20000, &answer) != 0;

@@ -60,7 +60,8 @@ class WineNotificationRig : public lumbrixsuite::NotificationRig {
     natives.listen(env, NativeReceiver(env), listener);
     std::size_t mark = jvm.Mark();
 
-    SendOutcome sent = SendFromFixture(viewer.Handle(), theNotification.code, theNotification.bytes);
+    SendOutcome sent =
+        SendFromFixture(viewer.Handle(), theNotification.code, theNotification.bytes);
 
     NotificationOutcome outcome;
     outcome.sent = sent.sent;

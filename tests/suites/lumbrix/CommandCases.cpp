@@ -9,7 +9,9 @@ namespace {
 std::vector<CommandCase> MakeCases() {
   std::vector<CommandCase> cases = {
       {"setContext ascii", Command::Context(u"study=1.2.3"), {Bytes(kContextCode, "study=1.2.3")}},
-      {"setContext e acute as UTF-8", Command::Context(u"\u00e9"), {Bytes(kContextCode, "\xC3\xA9")}},
+      {"setContext e acute as UTF-8",
+       Command::Context(u"\u00e9"),
+       {Bytes(kContextCode, "\xC3\xA9")}},
       {"setContext supplementary between ascii",
        Command::Context(u"a\U0001F600b"),
        {Bytes(kContextCode,
@@ -81,7 +83,8 @@ std::vector<CommandCase> MakeCases() {
     for (std::uint8_t visible : {1, 0}) {
       unsigned long long code = 32768 + 3021 + 2 * static_cast<unsigned long long>(view) - visible;
       cases.push_back({visible ? "setVisibility shows" : "setVisibility hides",
-                       Command::Visibility(view, visible), {NoData(code)}});
+                       Command::Visibility(view, visible),
+                       {NoData(code)}});
     }
   }
   return cases;

@@ -75,8 +75,8 @@ std::vector<NotificationCase> Cases() {
        std::u16string(256, u'z')},
   };
   // Other codes, the neighbours of both notification codes among them.
-  for (unsigned long long code : {0ULL, 1000ULL, 35769ULL, 35770ULL, 35968ULL, 35970ULL, 36068ULL,
-                                  36070ULL}) {
+  for (unsigned long long code :
+       {0ULL, 1000ULL, 35769ULL, 35770ULL, 35968ULL, 35970ULL, 36068ULL, 36070ULL}) {
     cases.push_back({"another code", Sent(code, "text"), std::nullopt});
   }
   return cases;

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "Journal.h"
 #include "InvokeInterface.h"
+#include "Journal.h"
 #include "ScenarioClasses.h"
 #include "Settings.h"
 #include "StandardOutput.h"
@@ -94,9 +94,8 @@ JNIEXPORT jint JNICALL JNI_GetDefaultJavaVMInitArgs(void* args) {
   if (args == nullptr) Fault("JNI_GetDefaultJavaVMInitArgs given null");
   jint version = static_cast<JavaVMInitArgs*>(args)->version;
   bool supported = IsSupportedVersion(version);
-  Note(
-      "JNI_GetDefaultJavaVMInitArgs version=" + HexNumber(static_cast<unsigned long>(version)) +
-      (supported ? "" : " -> JNI_EVERSION"));
+  Note("JNI_GetDefaultJavaVMInitArgs version=" + HexNumber(static_cast<unsigned long>(version)) +
+       (supported ? "" : " -> JNI_EVERSION"));
   return supported ? JNI_OK : JNI_EVERSION;
 }
 

@@ -8,8 +8,8 @@ namespace {
 
 // The main class's static initializer of the scenario static-initializer-fails.
 jvalue ThrowFromInitializer(Invocation& theCall) {
-  ThrowableObject* thrown = theCall.vm.NewThrowable(
-      "java/lang/IllegalStateException", u"thrown by the scenario's static initializer");
+  ThrowableObject* thrown = theCall.vm.NewThrowable("java/lang/IllegalStateException",
+                                                    u"thrown by the scenario's static initializer");
   theCall.vm.Throw(theCall.thread, "java/lang/ExceptionInInitializerError", u"", thrown);
   return jvalue{};
 }

@@ -23,11 +23,11 @@ struct Scenario {
   // main returns after this many calls of cleanup(); 0 returns at once.
   int cleanupsAwaited;
   // Without a cleanup method main waits out the wait limit.
-  bool mainPresent = true;        // the main class has main([Ljava/lang/String;)V
-  bool mainThrows = false;        // main ends with an exception (after its cleanups, if any)
-  bool initializerFails = false;  // FindClass of the main class: its initializer threw
-  bool attachFails = false;       // AttachCurrentThread with arguments answers JNI_ERR
-  bool cleanupHangs = false;      // cleanup() waits out the wait limit
+  bool mainPresent = true;              // the main class has main([Ljava/lang/String;)V
+  bool mainThrows = false;              // main ends with an exception (after its cleanups, if any)
+  bool initializerFails = false;        // FindClass of the main class: its initializer threw
+  bool attachFails = false;             // AttachCurrentThread with arguments answers JNI_ERR
+  bool cleanupHangs = false;            // cleanup() waits out the wait limit
   bool printsToStandardOutput = false;  // main prints a line on each stream (StandardOutput.h)
 };
 

@@ -16,8 +16,8 @@ using windowstest::RecordLines;
 using windowstest::Show;
 
 std::u16string MessageOf(JNIEnv* theEnv, jthrowable theThrowable) {
-  jmethodID getMessage = theEnv->GetMethodID(theEnv->FindClass("java/lang/Throwable"),
-                                             "getMessage", "()Ljava/lang/String;");
+  jmethodID getMessage = theEnv->GetMethodID(theEnv->FindClass("java/lang/Throwable"), "getMessage",
+                                             "()Ljava/lang/String;");
   return Chars(theEnv, static_cast<jstring>(theEnv->CallObjectMethod(theThrowable, getMessage)));
 }
 
@@ -76,8 +76,9 @@ TEST_F(DoubleTest, ClassInitFailsLeavesExceptionInInitializerErrorWithItsCause) 
   EXPECT_TRUE(IsA(env, cause, "java/lang/IllegalStateException"));
   EXPECT_EQ(MessageOf(env, cause), u"thrown by the scenario's static initializer");
   EXPECT_EQ(env->CallObjectMethod(cause, getCause), nullptr);
-  EXPECT_EQ(CountLines(Record(), "FindClass com/talvik/service/ServiceShell -> null (its static "
-                                 "initializer threw)"),
+  EXPECT_EQ(CountLines(Record(),
+                       "FindClass com/talvik/service/ServiceShell -> null (its static "
+                       "initializer threw)"),
             1u)
       << Show(Record());
 }
@@ -98,8 +99,9 @@ TEST_F(DoubleTest, AttachFailsRefusesAThreadWithAttachArgumentsOnly) {
 
   EXPECT_EQ(withArguments, JNI_ERR);
   EXPECT_EQ(withoutArguments, JNI_OK);
-  EXPECT_EQ(CountLines(Record(), "AttachCurrentThread version=0x10008 name=null group=null -> "
-                                 "JNI_ERR (scenario attach-fails)"),
+  EXPECT_EQ(CountLines(Record(),
+                       "AttachCurrentThread version=0x10008 name=null group=null -> "
+                       "JNI_ERR (scenario attach-fails)"),
             1u)
       << Show(Record());
 }

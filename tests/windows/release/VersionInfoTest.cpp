@@ -40,8 +40,8 @@ class VersionResource {
     DWORD ignored = 0;
     DWORD size = GetFileVersionInfoSizeA(itsPath.c_str(), &ignored);
     if (size == 0) {
-      itsError = "GetFileVersionInfoSizeA(" + itsPath + ") failed: " +
-                 std::to_string(GetLastError());
+      itsError =
+          "GetFileVersionInfoSizeA(" + itsPath + ") failed: " + std::to_string(GetLastError());
       return;
     }
     itsData.resize(size);
@@ -109,7 +109,8 @@ TEST_P(VersionInfoTest, FixedInformationCarriesTheProjectVersion) {
 TEST_P(VersionInfoTest, StringsOfItsTranslationNameTheBinaryAndTheVersion) {
   // One translation, U.S. English in Unicode, and its string table.
   UINT length = 0;
-  auto translations = static_cast<const WORD*>(itsResource->Query("\\VarFileInfo\\Translation", length));
+  auto translations =
+      static_cast<const WORD*>(itsResource->Query("\\VarFileInfo\\Translation", length));
   ASSERT_NE(translations, nullptr) << "no translation in " << itsPath;
   ASSERT_EQ(length, 2 * sizeof(WORD)) << "one translation, " << itsPath;
   EXPECT_EQ(translations[0], 0x0409);

@@ -55,12 +55,10 @@ void EventReported(const testing::ReportedEvent& event, DWORD error) {
     std::lock_guard<std::mutex> lock(record.mutex);
     record.events.push_back(event);
   }
-  std::string line = "event handle=" + scm::HandleText(event.handle) +
-                     " source=" + scm::RecordText(event.source) +
-                     " type=" + std::to_string(event.type) +
-                     " category=" + std::to_string(event.category) +
-                     " id=" + std::to_string(event.id) +
-                     " strings=" + std::to_string(event.strings.size());
+  std::string line =
+      "event handle=" + scm::HandleText(event.handle) + " source=" + scm::RecordText(event.source) +
+      " type=" + std::to_string(event.type) + " category=" + std::to_string(event.category) +
+      " id=" + std::to_string(event.id) + " strings=" + std::to_string(event.strings.size());
   for (const std::optional<std::string>& text : event.strings) {
     line += " string=" + scm::RecordText(text);
   }
