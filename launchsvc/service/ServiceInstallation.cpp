@@ -3,29 +3,12 @@
 
 #include "log/LogHelpers.h"
 #include "service/OrbentService.h"
+#include "service/ScopedHandle.h"
 #include "service/ServiceNames.h"
 #include "service/ServiceSettings.h"
 #include "service/StopWait.h"
 
 namespace {
-
-// A control-manager handle, closed when it goes out of scope. Declared in
-// the order manager, then service, so the service handle closes first.
-class ServiceHandle {
- public:
-  explicit ServiceHandle(SC_HANDLE handle = nullptr) : itsHandle(handle) {}
-  ~ServiceHandle() {
-    if (itsHandle != nullptr) CloseServiceHandle(itsHandle);
-  }
-  ServiceHandle(const ServiceHandle&) = delete;
-  ServiceHandle& operator=(const ServiceHandle&) = delete;
-
-  SC_HANDLE get() const { return itsHandle; }
-  explicit operator bool() const { return itsHandle != nullptr; }
-
- private:
-  SC_HANDLE itsHandle;
-};
 
 // No dependencies: an empty list, ended by two NUL bytes.
 constexpr char kNoDependencies[2] = {'\0', '\0'};

@@ -12,27 +12,9 @@
 #include "log/LogHelpers.h"
 #include "service/InstallationLayout.h"
 #include "service/OrbentService.h"
+#include "service/ScopedHandle.h"
 
 namespace {
-
-// The output file's handle while it is set up: closed when the setup fails,
-// handed to the process's standard handles when it succeeds.
-class OutputHandle {
- public:
-  explicit OutputHandle(HANDLE theHandle) : itsHandle(theHandle) {}
-  ~OutputHandle() {
-    if (itsHandle != INVALID_HANDLE_VALUE) CloseHandle(itsHandle);
-  }
-  OutputHandle(const OutputHandle&) = delete;
-  OutputHandle& operator=(const OutputHandle&) = delete;
-
-  HANDLE get() const { return itsHandle; }
-  explicit operator bool() const { return itsHandle != INVALID_HANDLE_VALUE; }
-  void Release() { itsHandle = INVALID_HANDLE_VALUE; }
-
- private:
-  HANDLE itsHandle;
-};
 
 // "2027-01-04 20:46:48 Service "<display name>" (<service name>) is starting
 // in process <ID>." and the platform's line end.
@@ -77,9 +59,9 @@ void KeepServiceOutput(const OrbentService& theRecord) {
       .Append(" by calling CreateFile()...")
       .EndLine(LOG_DEBUG);
   // Append data access alone, as the log's: every write lands at the end.
-  OutputHandle file(CreateFileA(path.c_str(), FILE_APPEND_DATA,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  FileHandle file(CreateFileA(path.c_str(), FILE_APPEND_DATA,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) {
     NotKept(log, path, "CreateFile() failed: ", GetLastError());
     return;

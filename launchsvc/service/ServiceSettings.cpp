@@ -3,6 +3,7 @@
 
 #include "javahost/StopTimes.h"
 #include "log/LogHelpers.h"
+#include "service/ScopedHandle.h"
 #include "service/ServiceNames.h"
 
 namespace {
@@ -17,23 +18,6 @@ constexpr char kEventSourcesKey[] = "SYSTEM\\CurrentControlSet\\Services\\EventL
 // The types of event the service reports.
 constexpr DWORD kEventTypesSupported =
     EVENTLOG_ERROR_TYPE | EVENTLOG_WARNING_TYPE | EVENTLOG_INFORMATION_TYPE;
-
-// A registry key, closed when it goes out of scope.
-class RegistryKey {
- public:
-  RegistryKey() = default;
-  ~RegistryKey() {
-    if (itsKey != nullptr) RegCloseKey(itsKey);
-  }
-  RegistryKey(const RegistryKey&) = delete;
-  RegistryKey& operator=(const RegistryKey&) = delete;
-
-  HKEY* Receive() { return &itsKey; }
-  HKEY get() const { return itsKey; }
-
- private:
-  HKEY itsKey = nullptr;
-};
 
 // DEBUG "Trying to <theWhat> <theName> by calling <theCall>()...".
 void Trying(Logger& log, const char* theWhat, const char* theName, const char* theCall) {
