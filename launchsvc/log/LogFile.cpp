@@ -32,13 +32,40 @@ void SetLockedByte(OVERLAPPED& theRange) {
   theRange.OffsetHigh = 0x7FFFFFFFu;
 }
 
+// A byte beside the writers' one that no writer of the log ever locks: a
+// lock that covers it too is a lock over more of the file than the
+// writers' byte (a whole-file lock, as log shippers and backup tools take),
+// not a writer of the log in the middle of its write.
+void SetNeighbourByte(OVERLAPPED& theRange) {
+  SetLockedByte(theRange);
+  theRange.Offset -= 1;
+}
+
+// Whether another holder keeps more of the file locked than the writers'
+// byte: the neighbour byte cannot be had either. A lock of it that is had
+// is given back at once.
+bool WiderLockIsHeld(HANDLE theFile) {
+  OVERLAPPED neighbour{};
+  SetNeighbourByte(neighbour);
+  if (LockFileEx(theFile, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                 &neighbour) != 0) {
+    UnlockFileEx(theFile, 0, 1, 0, &neighbour);
+    return false;
+  }
+  return GetLastError() == ERROR_LOCK_VIOLATION;
+}
+
 // Tries for the writers' byte without waiting in the system, with short
 // sleeps between the tries, for LogFile::kWritersLockWaitMs in all. When a
-// wait runs out, the lock is held elsewhere for longer than a line can
-// wait: the following appends try once each, without sleeping, until one
-// has it again, so a lock held for minutes costs the log one wait, not one
-// a line. A refusal other than the byte being held (a file system without
-// locks) ends the tries at once.
+// wait runs out under a lock wider than the writers' byte, that lock is
+// held for longer than a line can wait: the following appends try once
+// each, without sleeping, until one has the byte again, so a whole-file
+// lock held for minutes costs the log one wait, not one a line. Where the
+// writers' byte alone is held (another writer of the log that the system
+// keeps from running, or a holder of that byte only), every line waits its
+// own bound, so that writers of the log do not give up the lock among
+// themselves. A refusal other than the byte being held (a file system
+// without locks) ends the tries at once.
 bool LockWritersByte(HANDLE theFile, OVERLAPPED& theByte, std::atomic<bool>& theWaitRanOut) {
   constexpr DWORD kFlags = LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY;
   const auto start = std::chrono::steady_clock::now();
@@ -56,7 +83,7 @@ bool LockWritersByte(HANDLE theFile, OVERLAPPED& theByte, std::atomic<bool>& the
     Sleep(static_cast<DWORD>(
         std::min<std::chrono::milliseconds::rep>(left.count() + 1, LogFile::kWritersLockRetryMs)));
   }
-  theWaitRanOut.store(true);
+  theWaitRanOut.store(WiderLockIsHeld(theFile));
   return false;
 }
 
