@@ -36,6 +36,7 @@ ServiceInstallation::ServiceInstallation(const std::string& theScenario,
     case ServiceJvm::kWithoutCreate:
       fs::copy_file(windowstest::WithoutCreatePath(), server / "jvm.dll");
       break;
+    default: testsupport::RefusePrivateJre("Wine (service)", theJvm);
   }
   // The temporary folder's path is ASCII, so its ANSI text is UTF-8 too.
   std::ofstream(server / "jvm_double.scenario", std::ios::binary)

@@ -9,8 +9,8 @@ namespace consoletest {
 
 namespace fs = std::filesystem;
 
-Installation::Installation(JvmLibrary theLibrary, const fs::path& theStem)
-    : itsLibrary(theLibrary), itsFolder(theStem), itsStrayFolder("launchsvc-console-outside") {
+Installation::Installation(PrivateJreContent theJre, const fs::path& theStem)
+    : itsJre(theJre.jre), itsFolder(theStem), itsStrayFolder("launchsvc-console-outside") {
   const fs::path& root = Root();
   fs::create_directories(root / "bin");
   fs::create_directories(root / "config");
@@ -21,32 +21,33 @@ Installation::Installation(JvmLibrary theLibrary, const fs::path& theStem)
       << "# written by the console run tests\n";
 
   fs::path jvm = root / "privatejre" / "bin" / "server" / "jvm.dll";
-  switch (theLibrary) {
-    case JvmLibrary::kNone: break;
-    case JvmLibrary::kPlain: fs::copy_file(windowstest::PlainDoublePath(), jvm); break;
-    case JvmLibrary::kWithRuntime:
+  switch (theJre.jre) {
+    case PrivateJre::kNone: break;
+    case PrivateJre::kScenario: fs::copy_file(windowstest::PlainDoublePath(), jvm); break;
+    case PrivateJre::kWithRuntime:
       fs::copy_file(windowstest::DoubleRuntimePath(), RuntimeDll());
       fs::copy_file(windowstest::DoubleWithRuntimePath(), jvm);
       break;
-    case JvmLibrary::kWithRuntimeMissing:
+    case PrivateJre::kRuntimeMissing:
       fs::copy_file(windowstest::DoubleWithRuntimePath(), jvm);
       break;
-    case JvmLibrary::kWithoutCreate: fs::copy_file(windowstest::WithoutCreatePath(), jvm); break;
-    case JvmLibrary::k32Bit: fs::copy_file(windowstest::ThirtyTwoBitPath(), jvm); break;
-    case JvmLibrary::kTextFile:
+    case PrivateJre::kWithoutCreate: fs::copy_file(windowstest::WithoutCreatePath(), jvm); break;
+    case PrivateJre::k32Bit: fs::copy_file(windowstest::ThirtyTwoBitPath(), jvm); break;
+    case PrivateJre::kNotALibrary:
       std::ofstream(jvm, std::ios::binary) << "A Java runtime belongs here.\r\n";
       break;
-    case JvmLibrary::kEmptyFile: std::ofstream(jvm, std::ios::binary).flush(); break;
-    case JvmLibrary::kTenBytes:
+    case PrivateJre::kEmpty: std::ofstream(jvm, std::ios::binary).flush(); break;
+    case PrivateJre::kCut:
       fs::copy_file(windowstest::PlainDoublePath(), jvm);
-      fs::resize_file(jvm, 10);
+      fs::resize_file(jvm, theJre.length);
       break;
-    case JvmLibrary::kOnlyInProgramFolder:
+    case PrivateJre::kOnlyBesideProgram:
       fs::copy_file(windowstest::PlainDoublePath(), root / "bin" / "jvm.dll");
       break;
-    case JvmLibrary::kOnlyOnPath:
+    case PrivateJre::kOnlyOnPath:
       fs::copy_file(windowstest::PlainDoublePath(), StrayFolder() / "jvm.dll");
       break;
+    default: testsupport::RefusePrivateJre("Wine (console)", theJre.jre);
   }
 }
 

@@ -39,58 +39,58 @@ std::string Elf32SharedLibraryHeader() {
   return header;
 }
 
-void LayOutRuntime(const fs::path& theRoot, const PrivateRuntime& theRuntime) {
-  switch (theRuntime.kind) {
-    case PrivateRuntime::Kind::kJdk:
-      fs::create_directory_symlink(JdkHome(), theRoot / "privatejre");
-      break;
-    case PrivateRuntime::Kind::kNone: break;
-    case PrivateRuntime::Kind::kFakeJvm: {
-      fs::path server = theRoot / "privatejre" / "lib" / "server";
+void LayOutRuntime(const fs::path& theRoot, const PrivateJreContent& theJre) {
+  if (theJre.jre == PrivateJre::kNone) return;
+  if (theJre.jre == PrivateJre::kScenario) {
+    fs::create_directory_symlink(JdkHome(), theRoot / "privatejre");
+    return;
+  }
+  fs::path server = theRoot / "privatejre" / "lib" / "server";
+  fs::path library = server / "libjvm.so";
+  switch (theJre.jre) {
+    case PrivateJre::kWithoutCreate:
+    case PrivateJre::kCreateFails:
+    case PrivateJre::kRuntimeMissing:
+    case PrivateJre::kUndefinedSymbol:
       fs::create_directories(server);
-      fs::copy_file(FakeJvmFile(theRuntime.fake), server / "libjvm.so");
+      fs::copy_file(FakeJvmFile(theJre.jre), library);
+      break;
+    case PrivateJre::kNotALibrary:
+      fs::create_directories(server);
+      WriteFile(library, "not a shared object\n");
+      break;
+    case PrivateJre::kEmpty:
+      fs::create_directories(server);
+      WriteFile(library, "");
+      break;
+    case PrivateJre::k32Bit:
+      fs::create_directories(server);
+      WriteFile(library, Elf32SharedLibraryHeader());
+      break;
+    case PrivateJre::kCut:
+      fs::create_directories(server);
+      fs::copy_file(JdkJvmLibrary(), library);
+      fs::resize_file(library, theJre.length);
+      break;
+    case PrivateJre::kPatched: {
+      fs::create_directories(server);
+      std::string bytes = ReadFile(JdkJvmLibrary());
+      bytes.at(theJre.at) = static_cast<char>(theJre.value & 0xFF);
+      bytes.at(theJre.at + 1) = static_cast<char>(theJre.value >> 8);
+      WriteFile(library, bytes);
       break;
     }
-    case PrivateRuntime::Kind::kBrokenLibrary: {
-      fs::path server = theRoot / "privatejre" / "lib" / "server";
+    case PrivateJre::kProgram:
       fs::create_directories(server);
-      WriteFile(server / "libjvm.so", "not a shared object\n");
+      fs::copy_file(JdkJavaProgram(), library);
       break;
-    }
-    case PrivateRuntime::Kind::k32BitLibrary: {
-      fs::path server = theRoot / "privatejre" / "lib" / "server";
-      fs::create_directories(server);
-      WriteFile(server / "libjvm.so", Elf32SharedLibraryHeader());
-      break;
-    }
-    case PrivateRuntime::Kind::kCutJdkLibrary: {
-      fs::path server = theRoot / "privatejre" / "lib" / "server";
-      fs::create_directories(server);
-      fs::copy_file(JdkJvmLibrary(), server / "libjvm.so");
-      fs::resize_file(server / "libjvm.so", theRuntime.length);
-      break;
-    }
-    case PrivateRuntime::Kind::kPatchedJdkLibrary: {
-      fs::path server = theRoot / "privatejre" / "lib" / "server";
-      fs::create_directories(server);
-      std::string library = ReadFile(JdkJvmLibrary());
-      library.at(theRuntime.at) = static_cast<char>(theRuntime.value & 0xFF);
-      library.at(theRuntime.at + 1) = static_cast<char>(theRuntime.value >> 8);
-      WriteFile(server / "libjvm.so", library);
-      break;
-    }
-    case PrivateRuntime::Kind::kJdkProgram: {
-      fs::path server = theRoot / "privatejre" / "lib" / "server";
-      fs::create_directories(server);
-      fs::copy_file(JdkJavaProgram(), server / "libjvm.so");
-      break;
-    }
+    default: testsupport::RefusePrivateJre("host", theJre.jre);
   }
 }
 
 }  // namespace
 
-Installation::Installation(Jar theJar, PrivateRuntime theRuntime, const std::string& theFolderName)
+Installation::Installation(Jar theJar, PrivateJreContent theJre, const std::string& theFolderName)
     : itsTemporaryFolder(MakeTemporaryFolder()),
       itsRoot(theFolderName.empty() ? itsTemporaryFolder : itsTemporaryFolder / theFolderName) {
   try {
@@ -101,7 +101,7 @@ Installation::Installation(Jar theJar, PrivateRuntime theRuntime, const std::str
     CopyInto(StandinLibrary(), itsRoot / "bin");
     fs::copy_file(JarFile(theJar), itsRoot / "jars" / "vorda-common.jar");
     WriteFile(DefaultPropertiesFile(), "scenario.installation=" + itsRoot.string() + "\n");
-    LayOutRuntime(itsRoot, theRuntime);
+    LayOutRuntime(itsRoot, theJre);
   } catch (...) {
     std::error_code ignored;
     fs::remove_all(itsTemporaryFolder, ignored);
