@@ -7,6 +7,9 @@
 #include <iterator>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
+
+#include "InstallationBuilder.h"
 
 namespace scenarios {
 namespace fs = std::filesystem;
@@ -18,10 +21,6 @@ fs::path MakeTemporaryFolder() {
     throw std::runtime_error("mkdtemp " + pattern + ": " + std::strerror(errno));
   }
   return fs::canonical(pattern);
-}
-
-void CopyInto(const fs::path& theFile, const fs::path& theFolder) {
-  fs::copy_file(theFile, theFolder / theFile.filename(), fs::copy_options::overwrite_existing);
 }
 
 // The 52-byte header of a 32-bit little-endian ELF shared library for i386
@@ -39,7 +38,28 @@ std::string Elf32SharedLibraryHeader() {
   return header;
 }
 
-void LayOutRuntime(const fs::path& theRoot, const PrivateJreContent& theJre) {
+// The host's installation: the built program and stand-in library, the
+// scenario's jar, and the build's JDK (or a fake in its place).
+class HostBuilder : public testsupport::InstallationBuilder {
+ public:
+  explicit HostBuilder(Jar theJar) : itsJar(theJar) {}
+
+ protected:
+  std::vector<File> ProgramFiles() const override {
+    return {{LaunchsvcProgram(), LaunchsvcProgram().filename()},
+            {StandinLibrary(), StandinLibrary().filename()}};
+  }
+  std::vector<File> Jars() const override { return {{JarFile(itsJar), "vorda-common.jar"}}; }
+  std::string Properties(const fs::path& theRoot) const override {
+    return "scenario.installation=" + theRoot.string() + "\n";
+  }
+  void LayOutPrivateJre(const fs::path& theRoot, const PrivateJreContent& theJre) const override;
+
+ private:
+  Jar itsJar;
+};
+
+void HostBuilder::LayOutPrivateJre(const fs::path& theRoot, const PrivateJreContent& theJre) const {
   if (theJre.jre == PrivateJre::kNone) return;
   if (theJre.jre == PrivateJre::kScenario) {
     fs::create_directory_symlink(JdkHome(), theRoot / "privatejre");
@@ -94,14 +114,7 @@ Installation::Installation(Jar theJar, PrivateJreContent theJre, const std::stri
     : itsTemporaryFolder(MakeTemporaryFolder()),
       itsRoot(theFolderName.empty() ? itsTemporaryFolder : itsTemporaryFolder / theFolderName) {
   try {
-    fs::create_directories(itsRoot / "bin");
-    fs::create_directories(itsRoot / "config");
-    fs::create_directories(itsRoot / "jars");
-    CopyInto(LaunchsvcProgram(), itsRoot / "bin");
-    CopyInto(StandinLibrary(), itsRoot / "bin");
-    fs::copy_file(JarFile(theJar), itsRoot / "jars" / "vorda-common.jar");
-    WriteFile(DefaultPropertiesFile(), "scenario.installation=" + itsRoot.string() + "\n");
-    LayOutRuntime(itsRoot, theJre);
+    HostBuilder(theJar).LayOut(itsRoot, theJre);
   } catch (...) {
     std::error_code ignored;
     fs::remove_all(itsTemporaryFolder, ignored);
