@@ -16,9 +16,9 @@
 namespace servicetest {
 namespace {
 
-using scenarios::FakeJvm;
 using scenarios::Jar;
-using scenarios::PrivateRuntime;
+using scenarios::PrivateJre;
+using scenarios::PrivateJreContent;
 using Texts = std::vector<std::string>;
 
 bool StartsWith(const std::string& theLine, const std::string& thePrefix) {
@@ -93,7 +93,7 @@ constexpr unsigned kErrorType = 1;  // EVENTLOG_ERROR_TYPE
 struct EventCase {
   const char* what;
   Jar jar;
-  PrivateRuntime runtime;
+  PrivateJreContent runtime;
   std::string folder;  // the installation root's name; empty: the default
   std::string script;
   unsigned id;             // the message's ID: the service-specific code, 100 for none
@@ -150,33 +150,33 @@ TEST_P(FailureEventTest, ReportsOneErrorEntryWithItsMessageAndTheLoggedCause) {
 INSTANTIATE_TEST_SUITE_P(
     Causes, FailureEventTest,
     ::testing::Values(
-        EventCase{"no JVM", Jar::kReturnsAtOnce, PrivateRuntime::Fake(FakeJvm::kFailingCreate), "",
-                  "", 1, "JNI_CreateJavaVM of the JVM library "},
-        EventCase{"class missing", Jar::kNoShellClass, PrivateRuntime::Jdk(), "", "", 2,
+        EventCase{"no JVM", Jar::kReturnsAtOnce, PrivateJre::kCreateFails, "", "", 1,
+                  "JNI_CreateJavaVM of the JVM library "},
+        EventCase{"class missing", Jar::kNoShellClass, PrivateJre::kScenario, "", "", 2,
                   "Failed to start Java service. Can't find class "},
-        EventCase{"static initializer fails", Jar::kStaticInitializerFails, PrivateRuntime::Jdk(),
+        EventCase{"static initializer fails", Jar::kStaticInitializerFails, PrivateJre::kScenario,
                   "", "", 2, "Failed to start Java service. Can't initialize class "},
-        EventCase{"no main", Jar::kNoMainMethod, PrivateRuntime::Jdk(), "", "", 3,
+        EventCase{"no main", Jar::kNoMainMethod, PrivateJre::kScenario, "", "", 3,
                   "Failed to start Java service. Class "},
         // An application thread that cannot attach (4) needs the Windows
         // rig's JVM double: tests/service_windows.
-        EventCase{"main throws", Jar::kThrowsFromMain, PrivateRuntime::Jdk(), "", "", 5,
+        EventCase{"main throws", Jar::kThrowsFromMain, PrivateJre::kScenario, "", "", 5,
                   "Failed to run Java service. main() of class "},
-        EventCase{"stop deadline passed", Jar::kHangsInCleanup, PrivateRuntime::Jdk(), "",
+        EventCase{"stop deadline passed", Jar::kHangsInCleanup, PrivateJre::kScenario, "",
                   "short-sleeps; " + ControlOnceWaiting(1), 6,
                   "Failed to stop Java service. The Java application has not ended 90000 ms"},
-        EventCase{"installation path unusable", Jar::kReturnsAtOnce, PrivateRuntime::Jdk(),
+        EventCase{"installation path unusable", Jar::kReturnsAtOnce, PrivateJre::kScenario,
                   "jars:and:more", "", 7, "Failed to start Java service. The path of this "},
         // The log escapes the tab; the entry's string is the line as logged.
         EventCase{"installation path with a control byte", Jar::kReturnsAtOnce,
-                  PrivateRuntime::Jdk(), "tab\there:and:more", "", 7,
+                  PrivateJre::kScenario, "tab\there:and:more", "", 7,
                   "Failed to start Java service. The path of this "},
         // A carriage return and a line feed are \r and \n in the log, and so
         // in the entry.
         EventCase{"installation path with line break bytes", Jar::kReturnsAtOnce,
-                  PrivateRuntime::Jdk(), "cr\rlf\nhere:and:more", "", 7,
+                  PrivateJre::kScenario, "cr\rlf\nhere:and:more", "", 7,
                   "Failed to start Java service. The path of this "},
-        EventCase{"handler registration", Jar::kReturnsAtOnce, PrivateRuntime::Jdk(), "",
+        EventCase{"handler registration", Jar::kReturnsAtOnce, PrivateJre::kScenario, "",
                   "register-fails=5", 100,
                   "Failed to register service control handler. RegisterServiceCtrlHandler() "
                   "failed: Access is denied. (5)"}),

@@ -17,9 +17,9 @@
 namespace servicetest {
 namespace {
 
-using scenarios::FakeJvm;
 using scenarios::Jar;
-using scenarios::PrivateRuntime;
+using scenarios::PrivateJre;
+using scenarios::PrivateJreContent;
 using suites::LogBlock;
 using Texts = std::vector<std::string>;
 
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Blocks, LogBlockedServiceTest,
 
 struct NoJvmCase {
   const char* what;
-  PrivateRuntime runtime;
+  PrivateJreContent runtime;
   // Why, given the full path of the JVM library looked at.
   std::string (*reason)(const std::string& theLibrary);
 };
@@ -110,7 +110,7 @@ TEST_P(NoJvmServiceTest, SaysSoAndStopsWithTheServiceSpecificExitCode) {
 
 INSTANTIATE_TEST_SUITE_P(Runtimes, NoJvmServiceTest,
                          ::testing::Values(NoJvmCase{"library cannot be loaded",
-                                                     PrivateRuntime::Broken(),
+                                                     PrivateJre::kNotALibrary,
                                                      [](const std::string& theLibrary) {
                                                        return expected::JvmLibraryNotALibraryLine(
                                                            theLibrary, "an ELF shared library");
@@ -132,7 +132,7 @@ void PrintTo(const UnusablePathCase& theCase, std::ostream* os) { *os << theCase
 class UnusablePathServiceTest : public ::testing::TestWithParam<UnusablePathCase> {};
 
 TEST_P(UnusablePathServiceTest, StopsWithItsOwnServiceSpecificExitCodeBeforeAnyJvm) {
-  Installation installation(Jar::kReturnsAtOnce, PrivateRuntime::Jdk(), GetParam().folder);
+  Installation installation(Jar::kReturnsAtOnce, PrivateJre::kScenario, GetParam().folder);
   ServiceRun run(installation, "", testsupport::LocaleEnvironment(GetParam().locale));
   std::optional<testsupport::ProcessResult> end = run.WaitForEnd();
   ASSERT_TRUE(end.has_value()) << "still running\n" << run.Transcript();

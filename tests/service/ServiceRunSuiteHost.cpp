@@ -18,12 +18,9 @@
 namespace servicetest {
 namespace {
 
-using scenarios::FakeJvm;
 using scenarios::Jar;
-using scenarios::PrivateRuntime;
 using suites::JavaSaw;
 using suites::SendWhen;
-using suites::ServiceJvm;
 
 const std::string kEarlierOutput = "what an earlier run printed\n";
 
@@ -51,16 +48,6 @@ Jar JarOf(const std::string& theScenario) {
   auto found = kJars.find(theScenario);
   if (found == kJars.end()) throw std::invalid_argument("no jar for scenario " + theScenario);
   return found->second;
-}
-
-PrivateRuntime RuntimeOf(ServiceJvm theJvm) {
-  switch (theJvm) {
-    case ServiceJvm::kScenario: break;
-    case ServiceJvm::kNone: return PrivateRuntime::None();
-    case ServiceJvm::kWithoutCreate: return PrivateRuntime::Fake(FakeJvm::kWithoutCreate);
-    case ServiceJvm::kCreateFails: return PrivateRuntime::Fake(FakeJvm::kFailingCreate);
-  }
-  return PrivateRuntime::Jdk();
 }
 
 // The line the rig adds to the scenario record once the first stop is
@@ -133,8 +120,7 @@ class HostServiceRig : public suites::ServiceRig {
 
   suites::ServiceEnd Run(const suites::ServiceStart& theStart,
                          const std::vector<suites::ServiceControl>& theControls) override {
-    itsInstallation =
-        std::make_unique<Installation>(JarOf(theStart.scenario), RuntimeOf(theStart.jvm));
+    itsInstallation = std::make_unique<Installation>(JarOf(theStart.scenario), theStart.jvm);
     std::string script;
     if (!theStart.argumentZero.empty()) script += "service=" + theStart.argumentZero + ";";
     for (const std::string& parameter : theStart.parameters) script += "arg=" + parameter + ";";

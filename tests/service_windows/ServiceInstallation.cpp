@@ -1,8 +1,10 @@
 #include "ServiceInstallation.h"
 
 #include <fstream>
+#include <vector>
 
 #include "DoubleFiles.h"
+#include "InstallationBuilder.h"
 
 namespace servicewin {
 
@@ -12,22 +14,34 @@ namespace {
 
 fs::path RecordFile(const fs::path& theRoot) { return theRoot / "double-record.txt"; }
 
-}  // namespace
+// The Wine service runs' installation: the built launchsvc.exe, no jar, and
+// the jvm.dll double with its settings beside it.
+class ServiceBuilder : public testsupport::InstallationBuilder {
+ public:
+  ServiceBuilder(const std::string& theScenario, unsigned theWaitMilliseconds)
+      : itsScenario(theScenario), itsWaitMilliseconds(theWaitMilliseconds) {}
 
-ServiceInstallation::ServiceInstallation(const std::string& theScenario,
-                                         unsigned theWaitMilliseconds, ServiceJvm theJvm)
-    : itsFolder("launchsvc-service") {
-  const fs::path& root = Root();
-  fs::path server = root / "privatejre" / "bin" / "server";
-  fs::create_directories(root / "bin");
-  fs::create_directories(root / "config");
-  fs::create_directories(root / "jars");
+ protected:
+  std::vector<File> ProgramFiles() const override {
+    return {{testsupport::PathBesideThisExecutable(LAUNCHSVC_FILE_NAME), "launchsvc.exe"}};
+  }
+  std::vector<File> Jars() const override { return {}; }
+  std::string Properties(const fs::path&) const override {
+    return "# written by the service tests\n";
+  }
+  void LayOutPrivateJre(const fs::path& theRoot,
+                        const testsupport::PrivateJreContent& theJre) const override;
+
+ private:
+  std::string itsScenario;
+  unsigned itsWaitMilliseconds;
+};
+
+void ServiceBuilder::LayOutPrivateJre(const fs::path& theRoot,
+                                      const testsupport::PrivateJreContent& theJre) const {
+  fs::path server = theRoot / "privatejre" / "bin" / "server";
   fs::create_directories(server);
-  fs::copy_file(testsupport::PathBesideThisExecutable(LAUNCHSVC_FILE_NAME),
-                root / "bin" / "launchsvc.exe");
-  std::ofstream(root / "config" / "TalvikViewerLaunchService.properties")
-      << "# written by the service tests\n";
-  switch (theJvm) {
+  switch (theJre.jre) {
     case ServiceJvm::kScenario:
     case ServiceJvm::kCreateFails:
       fs::copy_file(windowstest::PlainDoublePath(), server / "jvm.dll");
@@ -36,12 +50,21 @@ ServiceInstallation::ServiceInstallation(const std::string& theScenario,
     case ServiceJvm::kWithoutCreate:
       fs::copy_file(windowstest::WithoutCreatePath(), server / "jvm.dll");
       break;
+    default: testsupport::RefusePrivateJre("Wine (service)", theJre.jre);
   }
   // The temporary folder's path is ASCII, so its ANSI text is UTF-8 too.
   std::ofstream(server / "jvm_double.scenario", std::ios::binary)
-      << "JVM_DOUBLE_SCENARIO=" << theScenario << "\n"
-      << "JVM_DOUBLE_RECORD=" << windowstest::AnsiPath(RecordFile(root)) << "\n"
-      << "JVM_DOUBLE_WAIT_MS=" << theWaitMilliseconds << "\n";
+      << "JVM_DOUBLE_SCENARIO=" << itsScenario << "\n"
+      << "JVM_DOUBLE_RECORD=" << windowstest::AnsiPath(RecordFile(theRoot)) << "\n"
+      << "JVM_DOUBLE_WAIT_MS=" << itsWaitMilliseconds << "\n";
+}
+
+}  // namespace
+
+ServiceInstallation::ServiceInstallation(const std::string& theScenario,
+                                         unsigned theWaitMilliseconds, ServiceJvm theJvm)
+    : itsFolder("launchsvc-service") {
+  ServiceBuilder(theScenario, theWaitMilliseconds).LayOut(Root(), theJvm);
 }
 
 std::string ServiceInstallation::Executable() const {

@@ -24,7 +24,7 @@ namespace servicewin {
 // What privatejre\bin\server\jvm.dll is: the JVM double for kScenario and
 // kCreateFails (whose scenario, create-fails, makes its JNI_CreateJavaVM
 // fail), none for kNone, a jvm.dll without JNI_CreateJavaVM for
-// kWithoutCreate.
+// kWithoutCreate; any other value is refused.
 using suites::ServiceJvm;
 
 class ServiceInstallation {

@@ -40,7 +40,7 @@ class FolderOutsideAsciiTest : public testing::TestWithParam<FolderCase> {};
 
 TEST_P(FolderOutsideAsciiTest, MainGetsThePathOfAFileThatExists) {
   const FolderCase& c = GetParam();
-  Installation installation(Jar::kReturnsAtOnce, PrivateRuntime::Jdk(), c.folder);
+  Installation installation(Jar::kReturnsAtOnce, PrivateJre::kScenario, c.folder);
   ConsoleRun run(installation, {"-d"}, c.locale);
   std::optional<testsupport::ProcessResult> end = run.WaitForEnd();
   ASSERT_TRUE(end.has_value()) << "still running\n" << run.Transcript();
@@ -97,7 +97,7 @@ class UnusablePathTest : public testing::TestWithParam<UnusableCase> {};
 
 TEST_P(UnusablePathTest, RunFailsBeforeAnyJvmWithOneErrorLine) {
   const UnusableCase& c = GetParam();
-  Installation installation(Jar::kReturnsAtOnce, PrivateRuntime::Jdk(), c.folder);
+  Installation installation(Jar::kReturnsAtOnce, PrivateJre::kScenario, c.folder);
   Arguments arguments{"-d"};
   fs::path properties = installation.DefaultPropertiesFile();
   if (!c.propertiesFile.empty()) {

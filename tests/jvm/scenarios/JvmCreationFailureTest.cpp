@@ -25,7 +25,7 @@ using Reason = std::function<std::string(const std::string& theLibrary)>;
 
 struct FailureCase {
   const char* name;
-  PrivateRuntime runtime;
+  PrivateJreContent runtime;
   Environment environment;
   Reason reason;
 };
@@ -92,15 +92,12 @@ const JdkLibraryLayout& JdkLayout() {
 // The JDK's JVM library cut after theLength bytes, and the line that says
 // so: its headers, when the cut is inside them, or else its segments, need more.
 FailureCase Cut(const char* theName, std::uint64_t theLength) {
-  return FailureCase{theName,
-                     PrivateRuntime::CutJdkLibrary(theLength),
-                     {},
-                     [theLength](const std::string& theLibrary) {
-                       std::uint64_t needed = theLength < JdkLayout().headersEnd
-                                                  ? JdkLayout().headersEnd
-                                                  : JdkLayout().segmentsEnd;
-                       return expected::JvmLibraryCutShortLine(theLibrary, needed, theLength);
-                     }};
+  return FailureCase{
+      theName, PrivateJreContent::Cut(theLength), {}, [theLength](const std::string& theLibrary) {
+        std::uint64_t needed =
+            theLength < JdkLayout().headersEnd ? JdkLayout().headersEnd : JdkLayout().segmentsEnd;
+        return expected::JvmLibraryCutShortLine(theLibrary, needed, theLength);
+      }};
 }
 std::string CreateFailed(const std::string& theLibrary) {
   return expected::JvmCreateFailedLine(theLibrary, -1);  // JNI_ERR
@@ -110,28 +107,23 @@ INSTANTIATE_TEST_SUITE_P(
     Jvms, JvmCreationFailureTest,
     testing::Values(
         FailureCase{"LibraryWithoutCreateFunction",
-                    PrivateRuntime::Fake(FakeJvm::kWithoutCreate),
+                    PrivateJre::kWithoutCreate,
                     {},
                     expected::JvmLibraryWithoutCreateLine},
-        FailureCase{
-            "CreateFunctionFails", PrivateRuntime::Fake(FakeJvm::kFailingCreate), {}, CreateFailed},
+        FailureCase{"CreateFunctionFails", PrivateJre::kCreateFails, {}, CreateFailed},
         // A text file.
-        FailureCase{"LibraryThatCannotBeLoaded", PrivateRuntime::Broken(), {}, NotAnElfLibrary},
-        FailureCase{"ThirtyTwoBitLibrary",
-                    PrivateRuntime::ThirtyTwoBit(),
-                    {},
-                    expected::JvmLibrary32BitLine},
+        FailureCase{"LibraryThatCannotBeLoaded", PrivateJre::kNotALibrary, {}, NotAnElfLibrary},
+        FailureCase{"ThirtyTwoBitLibrary", PrivateJre::k32Bit, {}, expected::JvmLibrary32BitLine},
         FailureCase{"LibraryNeedingAMissingLibrary",
-                    PrivateRuntime::Fake(FakeJvm::kNeedsRuntime),
+                    PrivateJre::kRuntimeMissing,
                     {},
                     expected::JvmLibraryDependencyMissingLine},
         // No privatejre, though the build's JDK is installed.
-        FailureCase{
-            "NoPrivateRuntime", PrivateRuntime::None(), {}, expected::JvmLibraryMissingLine},
+        FailureCase{"NoPrivateRuntime", PrivateJre::kNone, {}, expected::JvmLibraryMissingLine},
         // No privatejre, and the build's JVM in a folder of the library
         // path, where a search by name would find it.
         FailureCase{"NoPrivateRuntimeJvmOnLibraryPath",
-                    PrivateRuntime::None(),
+                    PrivateJre::kNone,
                     {{"LD_LIBRARY_PATH", (JdkHome() / "lib" / "server").string()}},
                     expected::JvmLibraryMissingLine},
         // The JDK's JVM library cut short: inside its program headers, after
@@ -140,23 +132,22 @@ INSTANTIATE_TEST_SUITE_P(
         Cut("CutAfterFourMegabytes", 4u << 20), Cut("CutAfterTwelveMegabytes", 12u << 20),
         Cut("CutJustShortOfItsSegmentsEnd", JdkLayout().segmentsEnd - 1),
         // No more than its ELF identification, or nothing.
-        FailureCase{"TenBytesOfALibrary", PrivateRuntime::CutJdkLibrary(10), {}, NotAnElfLibrary},
-        FailureCase{"EmptyLibrary", PrivateRuntime::CutJdkLibrary(0), {}, NotAnElfLibrary},
+        FailureCase{"TenBytesOfALibrary", PrivateJreContent::Cut(10), {}, NotAnElfLibrary},
+        FailureCase{"EmptyLibrary", PrivateJre::kEmpty, {}, NotAnElfLibrary},
         // e_machine EM_AARCH64.
         FailureCase{"LibraryForAArch64",
-                    PrivateRuntime::PatchedJdkLibrary(18, EM_AARCH64),
+                    PrivateJreContent::Patched(18, EM_AARCH64),
                     {},
                     [](const std::string& theLibrary) {
                       return expected::JvmLibraryOtherProcessorLine(theLibrary, "00B7", "x86-64");
                     }},
         // e_type ET_EXEC.
-        FailureCase{"Executable", PrivateRuntime::PatchedJdkLibrary(16, ET_EXEC), {}, AnExecutable},
+        FailureCase{"Executable", PrivateJreContent::Patched(16, ET_EXEC), {}, AnExecutable},
         // The JDK's java program: a position-independent executable.
-        FailureCase{
-            "PositionIndependentExecutable", PrivateRuntime::JdkProgram(), {}, AnExecutable},
+        FailureCase{"PositionIndependentExecutable", PrivateJre::kProgram, {}, AnExecutable},
         // A load that fails for the loader's own reason, which it names.
         FailureCase{"LibraryImportingAnUndefinedFunction",
-                    PrivateRuntime::Fake(FakeJvm::kUndefinedSymbol),
+                    PrivateJre::kUndefinedSymbol,
                     {},
                     [](const std::string& theLibrary) {
                       return expected::JvmLibraryLoadFailedLine(
@@ -167,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The real JVM, refusing an option it is given through the
         // environment.
         FailureCase{"RealJvmRefusesAnOption",
-                    PrivateRuntime::Jdk(),
+                    PrivateJre::kScenario,
                     {{"JAVA_TOOL_OPTIONS", "-Xlaunchsvc-no-such-option"}},
                     CreateFailed}),
     testsupport::CaseNameFrom<&FailureCase::name>{});

@@ -1,6 +1,8 @@
 #include "ServiceRunSuite.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include "ExpectedTexts.h"
 
@@ -72,6 +74,9 @@ std::optional<std::string> NoJvmReason(ServiceJvm theJvm, const std::string& the
     case ServiceJvm::kWithoutCreate: return expected::JvmLibraryWithoutCreateLine(theLibrary);
     case ServiceJvm::kCreateFails: return expected::JvmCreateFailedLine(theLibrary, -1);
     case ServiceJvm::kScenario: break;
+    default:
+      throw std::invalid_argument(std::string("the service-run suite has no row with ") +
+                                  testsupport::PrivateJreName(theJvm));
   }
   return std::nullopt;
 }

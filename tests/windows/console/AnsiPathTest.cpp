@@ -49,7 +49,7 @@ class AnsiFolderTest : public testing::TestWithParam<FolderCase> {};
 TEST_P(AnsiFolderTest, RunsWithTheFoldersCharactersOrFailsBeforeAnyJvm) {
   const FolderCase& c = GetParam();
   ASSERT_EQ(GetACP(), c.codePage) << "this case is for the ctest entry of code page " << c.codePage;
-  Installation installation(JvmLibrary::kPlain, fs::path(c.folder));
+  Installation installation(PrivateJre::kScenario, fs::path(c.folder));
   windowstest::LogTail log;
   ConsoleRun run = RunConsole(installation, "returns-at-once");
 

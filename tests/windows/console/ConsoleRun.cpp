@@ -33,7 +33,7 @@ ConsoleRun RunConsole(const Installation& theInstallation, const std::string& th
                          {"JVM_DOUBLE_RECORD", windowstest::AnsiPath(theInstallation.RecordFile())},
                          // Below the run's timeout: a main left waiting ends on its own.
                          {"JVM_DOUBLE_WAIT_MS", "20000"}};
-  if (theInstallation.Library() == JvmLibrary::kOnlyOnPath) {
+  if (theInstallation.Jre() == PrivateJre::kOnlyOnPath) {
     request.environment.emplace_back(
         "PATH", windowstest::AnsiPath(theInstallation.StrayFolder()) + ";" + Variable("PATH"));
   }

@@ -75,7 +75,7 @@ class WineConsoleRig : public suites::ConsoleRig {
 
   suites::ConsoleEnd Run(const std::string& theScenario,
                          const suites::RunSetup& theSetup) override {
-    itsInstallation = std::make_unique<Installation>(JvmLibrary::kPlain, "launchsvc-console");
+    itsInstallation = std::make_unique<Installation>(PrivateJre::kScenario, "launchsvc-console");
     std::vector<std::string> arguments;
     itsExpectedPath = windowstest::Utf8FromAnsi(itsInstallation->DefaultPropertiesPath());
     bool inUtf8 = false;

@@ -41,7 +41,7 @@ bool SamePath(const std::string& theFirst, const std::string& theSecond) {
 
 struct CompletedCase {
   const char* what;
-  JvmLibrary library;
+  PrivateJreContent library;
   const char* stem;
 };
 
@@ -77,7 +77,7 @@ TEST_P(CompletedRunTest, RunsMainWithTheDefaultPropertiesAndEndsWithZero) {
             1)
       << testsupport::Show(run.log);
 
-  if (GetParam().library == JvmLibrary::kWithRuntime) {
+  if (GetParam().library.jre == PrivateJre::kWithRuntime) {
     const std::string prefix = "variant with-runtime runtime=";
     RecordLines variant = LinesStartingWith(record, prefix);
     ASSERT_EQ(variant.size(), 1u) << Show(record);
@@ -89,15 +89,15 @@ TEST_P(CompletedRunTest, RunsMainWithTheDefaultPropertiesAndEndsWithZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Installations, CompletedRunTest,
-    testing::Values(CompletedCase{"plain", JvmLibrary::kPlain, "launchsvc-console"},
+    testing::Values(CompletedCase{"plain", PrivateJre::kScenario, "launchsvc-console"},
                     // jvm.dll needs a DLL of privatejre\bin: only the retry
                     // with the altered search path loads it.
-                    CompletedCase{"runtime DLL", JvmLibrary::kWithRuntime, "launchsvc-console"},
-                    CompletedCase{"blank in root", JvmLibrary::kPlain, "launchsvc console"}));
+                    CompletedCase{"runtime DLL", PrivateJre::kWithRuntime, "launchsvc-console"},
+                    CompletedCase{"blank in root", PrivateJre::kScenario, "launchsvc console"}));
 
 struct NoJvmCase {
   const char* what;
-  JvmLibrary library;
+  PrivateJreContent library;
   const char* scenario;
   bool recorded;  // whether the double was loaded at all
   // The ERROR line that says why, given the full path of the JVM library.
@@ -136,33 +136,32 @@ std::string NotAWindowsDll(const std::string& theLibrary) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NoJvmTest,
-    testing::Values(NoJvmCase{"no jvm.dll", JvmLibrary::kNone, "returns-at-once", false,
-                              expected::JvmLibraryMissingLine},
-                    // The double importing a DLL that privatejre\bin lacks.
-                    NoJvmCase{"runtime DLL missing", JvmLibrary::kWithRuntimeMissing,
-                              "returns-at-once", false, expected::JvmLibraryDependencyMissingLine},
-                    NoJvmCase{"no JNI_CreateJavaVM", JvmLibrary::kWithoutCreate, "returns-at-once",
-                              false, expected::JvmLibraryWithoutCreateLine},
-                    // Told by its header, before it is loaded.
-                    NoJvmCase{"32-bit jvm.dll", JvmLibrary::k32Bit, "returns-at-once", false,
-                              expected::JvmLibrary32BitLine},
-                    NoJvmCase{"text file", JvmLibrary::kTextFile, "returns-at-once", false,
-                              NotAWindowsDll},
-                    // Files that end before the header that is read.
-                    NoJvmCase{"empty jvm.dll", JvmLibrary::kEmptyFile, "returns-at-once", false,
-                              NotAWindowsDll},
-                    NoJvmCase{"ten bytes of a jvm.dll", JvmLibrary::kTenBytes, "returns-at-once",
-                              false, NotAWindowsDll},
-                    // A jvm.dll where a search by name would find it, none in
-                    // privatejre: the double is never loaded, so it records nothing.
-                    NoJvmCase{"jvm.dll beside launchsvc.exe only", JvmLibrary::kOnlyInProgramFolder,
-                              "returns-at-once", false, expected::JvmLibraryMissingLine},
-                    NoJvmCase{"jvm.dll on PATH only", JvmLibrary::kOnlyOnPath, "returns-at-once",
-                              false, expected::JvmLibraryMissingLine},
-                    NoJvmCase{"create fails", JvmLibrary::kPlain, "create-fails", true,
-                              [](const std::string& theLibrary) {
-                                return expected::JvmCreateFailedLine(theLibrary, -1);  // JNI_ERR
-                              }}));
+    testing::Values(
+        NoJvmCase{"no jvm.dll", PrivateJre::kNone, "returns-at-once", false,
+                  expected::JvmLibraryMissingLine},
+        // The double importing a DLL that privatejre\bin lacks.
+        NoJvmCase{"runtime DLL missing", PrivateJre::kRuntimeMissing, "returns-at-once", false,
+                  expected::JvmLibraryDependencyMissingLine},
+        NoJvmCase{"no JNI_CreateJavaVM", PrivateJre::kWithoutCreate, "returns-at-once", false,
+                  expected::JvmLibraryWithoutCreateLine},
+        // Told by its header, before it is loaded.
+        NoJvmCase{"32-bit jvm.dll", PrivateJre::k32Bit, "returns-at-once", false,
+                  expected::JvmLibrary32BitLine},
+        NoJvmCase{"text file", PrivateJre::kNotALibrary, "returns-at-once", false, NotAWindowsDll},
+        // Files that end before the header that is read.
+        NoJvmCase{"empty jvm.dll", PrivateJre::kEmpty, "returns-at-once", false, NotAWindowsDll},
+        NoJvmCase{"ten bytes of a jvm.dll", PrivateJreContent::Cut(10), "returns-at-once", false,
+                  NotAWindowsDll},
+        // A jvm.dll where a search by name would find it, none in
+        // privatejre: the double is never loaded, so it records nothing.
+        NoJvmCase{"jvm.dll beside launchsvc.exe only", PrivateJre::kOnlyBesideProgram,
+                  "returns-at-once", false, expected::JvmLibraryMissingLine},
+        NoJvmCase{"jvm.dll on PATH only", PrivateJre::kOnlyOnPath, "returns-at-once", false,
+                  expected::JvmLibraryMissingLine},
+        NoJvmCase{"create fails", PrivateJre::kScenario, "create-fails", true,
+                  [](const std::string& theLibrary) {
+                    return expected::JvmCreateFailedLine(theLibrary, -1);  // JNI_ERR
+                  }}));
 
 // The application cannot run or fails: standard error says what failed
 // (the double, as a real JVM, reports the exception a thread detaches
@@ -180,7 +179,7 @@ class FailedRunTest : public testing::TestWithParam<FailedCase> {};
 
 TEST_P(FailedRunTest, SaysWhatFailedClosesAndEndsWithOne) {
   const FailedCase& c = GetParam();
-  Installation installation(JvmLibrary::kPlain, "launchsvc-console");
+  Installation installation(PrivateJre::kScenario, "launchsvc-console");
   ConsoleRun run = RunConsole(installation, c.scenario);
 
   EXPECT_EQ(run.process.exitCode, 1);

@@ -3,7 +3,7 @@
 //   config\TalvikViewerLaunchService.properties
 //   jars\                                          empty: the double reads no jar
 //   privatejre\bin\server\jvm.dll                  the JVM double (or a jvm.dll that
-//                                                  is none, see JvmLibrary), if any
+//                                                  is none, see below), if any
 //   privatejre\bin\jvmdouble_runtime.dll           with the with-runtime double
 // and what launchsvc derives from the path of its executable there. A
 // double outside privatejre (beside launchsvc.exe, or in a folder that the
@@ -14,30 +14,33 @@
 #include <filesystem>
 #include <string>
 
+#include "PrivateJre.h"
 #include "TemporaryFolder.h"
 
 namespace consoletest {
 
-enum class JvmLibrary {
-  kNone,                 // no jvm.dll at all
-  kPlain,                // the double
-  kWithRuntime,          // the double that imports jvmdouble_runtime.dll
-  kWithRuntimeMissing,   // that double without its runtime DLL
-  kWithoutCreate,        // a jvm.dll without JNI_CreateJavaVM
-  k32Bit,                // a 32-bit jvm.dll (PE32, i386) with JNI_CreateJavaVM
-  kTextFile,             // a text file named jvm.dll
-  kEmptyFile,            // an empty jvm.dll
-  kTenBytes,             // the double's first ten bytes
-  kOnlyInProgramFolder,  // none in privatejre; the double in bin beside launchsvc.exe
-  kOnlyOnPath,           // none in privatejre; the double in StrayFolder(), on the run's PATH
-};
+// What privatejre holds (PrivateJre.h), laid out as:
+//   kScenario          the double
+//   kNone              no jvm.dll at all
+//   kWithRuntime       the double that imports jvmdouble_runtime.dll, with it
+//   kRuntimeMissing    that double without its runtime DLL
+//   kWithoutCreate     a jvm.dll without JNI_CreateJavaVM
+//   k32Bit             a 32-bit jvm.dll (PE32, i386) with JNI_CreateJavaVM
+//   kNotALibrary       a text file named jvm.dll
+//   kEmpty             an empty jvm.dll
+//   kCut               the double's first `length` bytes
+//   kOnlyBesideProgram none in privatejre; the double in bin beside launchsvc.exe
+//   kOnlyOnPath        none in privatejre; the double in StrayFolder(), on the run's PATH
+// Any other value is refused.
+using testsupport::PrivateJre;
+using testsupport::PrivateJreContent;
 
 class Installation {
  public:
   // theStem names the root folder and may hold blanks and any character.
-  Installation(JvmLibrary theLibrary, const std::filesystem::path& theStem);
+  Installation(PrivateJreContent theJre, const std::filesystem::path& theStem);
 
-  JvmLibrary Library() const { return itsLibrary; }
+  PrivateJre Jre() const { return itsJre; }
   const std::filesystem::path& Root() const { return itsFolder.Path(); }
   // A folder outside the layout, its name in ASCII: it holds the double's
   // record, and the double of kOnlyOnPath.
@@ -58,7 +61,7 @@ class Installation {
   std::wstring DefaultPropertiesPathWide() const;
 
  private:
-  JvmLibrary itsLibrary;
+  PrivateJre itsJre;
   windowstest::TemporaryFolder itsFolder;
   windowstest::TemporaryFolder itsStrayFolder;
 };

@@ -30,14 +30,14 @@ std::filesystem::path JarFile(Jar theJar) {
   return {};
 }
 
-std::filesystem::path FakeJvmFile(FakeJvm theJvm) {
-  switch (theJvm) {
-    case FakeJvm::kWithoutCreate: return SCENARIO_FAKE_JVM_WITHOUT_CREATE;
-    case FakeJvm::kFailingCreate: return SCENARIO_FAKE_JVM_FAILING_CREATE;
-    case FakeJvm::kNeedsRuntime: return SCENARIO_FAKE_JVM_NEEDS_RUNTIME;
-    case FakeJvm::kUndefinedSymbol: return SCENARIO_FAKE_JVM_UNDEFINED_SYMBOL;
+std::filesystem::path FakeJvmFile(testsupport::PrivateJre theJre) {
+  switch (theJre) {
+    case testsupport::PrivateJre::kWithoutCreate: return SCENARIO_FAKE_JVM_WITHOUT_CREATE;
+    case testsupport::PrivateJre::kCreateFails: return SCENARIO_FAKE_JVM_FAILING_CREATE;
+    case testsupport::PrivateJre::kRuntimeMissing: return SCENARIO_FAKE_JVM_NEEDS_RUNTIME;
+    case testsupport::PrivateJre::kUndefinedSymbol: return SCENARIO_FAKE_JVM_UNDEFINED_SYMBOL;
+    default: testsupport::RefusePrivateJre("host (no fake JVM library)", theJre);
   }
-  return {};
 }
 
 std::filesystem::path LaunchsvcProgram() { return SCENARIO_LAUNCHSVC; }

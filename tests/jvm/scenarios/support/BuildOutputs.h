@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "PrivateJre.h"
+
 namespace scenarios {
 
 // The class launchsvc runs, as each jar has it (java/fixtures/scenarios/,
@@ -47,15 +49,12 @@ enum class Jar {
 
 std::filesystem::path JarFile(Jar theJar);
 
-// A libjvm.so that cannot create a JVM.
-enum class FakeJvm {
-  kWithoutCreate,    // exports no JNI_CreateJavaVM
-  kFailingCreate,    // its JNI_CreateJavaVM returns JNI_ERR
-  kNeedsRuntime,     // imports a library of its own, which is not laid out beside it
-  kUndefinedSymbol,  // imports a function that no library defines
-};
-
-std::filesystem::path FakeJvmFile(FakeJvm theJvm);
+// The fake libjvm.so, which cannot create a JVM, for kWithoutCreate (it
+// exports no JNI_CreateJavaVM), kCreateFails (its JNI_CreateJavaVM returns
+// JNI_ERR), kRuntimeMissing (it imports a library of its own, which is not
+// laid out beside it) and kUndefinedSymbol (it imports a function that no
+// library defines).
+std::filesystem::path FakeJvmFile(testsupport::PrivateJre theJre);
 
 std::filesystem::path LaunchsvcProgram();
 std::filesystem::path StandinLibrary();

@@ -7,6 +7,9 @@
 #include <iterator>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
+
+#include "InstallationBuilder.h"
 
 namespace scenarios {
 namespace fs = std::filesystem;
@@ -18,10 +21,6 @@ fs::path MakeTemporaryFolder() {
     throw std::runtime_error("mkdtemp " + pattern + ": " + std::strerror(errno));
   }
   return fs::canonical(pattern);
-}
-
-void CopyInto(const fs::path& theFile, const fs::path& theFolder) {
-  fs::copy_file(theFile, theFolder / theFile.filename(), fs::copy_options::overwrite_existing);
 }
 
 // The 52-byte header of a 32-bit little-endian ELF shared library for i386
@@ -39,69 +38,83 @@ std::string Elf32SharedLibraryHeader() {
   return header;
 }
 
-void LayOutRuntime(const fs::path& theRoot, const PrivateRuntime& theRuntime) {
-  switch (theRuntime.kind) {
-    case PrivateRuntime::Kind::kJdk:
-      fs::create_directory_symlink(JdkHome(), theRoot / "privatejre");
-      break;
-    case PrivateRuntime::Kind::kNone: break;
-    case PrivateRuntime::Kind::kFakeJvm: {
-      fs::path server = theRoot / "privatejre" / "lib" / "server";
+// The host's installation: the built program and stand-in library, the
+// scenario's jar, and the build's JDK (or a fake in its place).
+class HostBuilder : public testsupport::InstallationBuilder {
+ public:
+  explicit HostBuilder(Jar theJar) : itsJar(theJar) {}
+
+ protected:
+  std::vector<File> ProgramFiles() const override {
+    return {{LaunchsvcProgram(), LaunchsvcProgram().filename()},
+            {StandinLibrary(), StandinLibrary().filename()}};
+  }
+  std::vector<File> Jars() const override { return {{JarFile(itsJar), "vorda-common.jar"}}; }
+  std::string Properties(const fs::path& theRoot) const override {
+    return "scenario.installation=" + theRoot.string() + "\n";
+  }
+  void LayOutPrivateJre(const fs::path& theRoot, const PrivateJreContent& theJre) const override;
+
+ private:
+  Jar itsJar;
+};
+
+void HostBuilder::LayOutPrivateJre(const fs::path& theRoot, const PrivateJreContent& theJre) const {
+  if (theJre.jre == PrivateJre::kNone) return;
+  if (theJre.jre == PrivateJre::kScenario) {
+    fs::create_directory_symlink(JdkHome(), theRoot / "privatejre");
+    return;
+  }
+  fs::path server = theRoot / "privatejre" / "lib" / "server";
+  fs::path library = server / "libjvm.so";
+  switch (theJre.jre) {
+    case PrivateJre::kWithoutCreate:
+    case PrivateJre::kCreateFails:
+    case PrivateJre::kRuntimeMissing:
+    case PrivateJre::kUndefinedSymbol:
       fs::create_directories(server);
-      fs::copy_file(FakeJvmFile(theRuntime.fake), server / "libjvm.so");
+      fs::copy_file(FakeJvmFile(theJre.jre), library);
+      break;
+    case PrivateJre::kNotALibrary:
+      fs::create_directories(server);
+      WriteFile(library, "not a shared object\n");
+      break;
+    case PrivateJre::kEmpty:
+      fs::create_directories(server);
+      WriteFile(library, "");
+      break;
+    case PrivateJre::k32Bit:
+      fs::create_directories(server);
+      WriteFile(library, Elf32SharedLibraryHeader());
+      break;
+    case PrivateJre::kCut:
+      fs::create_directories(server);
+      fs::copy_file(JdkJvmLibrary(), library);
+      fs::resize_file(library, theJre.length);
+      break;
+    case PrivateJre::kPatched: {
+      fs::create_directories(server);
+      std::string bytes = ReadFile(JdkJvmLibrary());
+      bytes.at(theJre.at) = static_cast<char>(theJre.value & 0xFF);
+      bytes.at(theJre.at + 1) = static_cast<char>(theJre.value >> 8);
+      WriteFile(library, bytes);
       break;
     }
-    case PrivateRuntime::Kind::kBrokenLibrary: {
-      fs::path server = theRoot / "privatejre" / "lib" / "server";
+    case PrivateJre::kProgram:
       fs::create_directories(server);
-      WriteFile(server / "libjvm.so", "not a shared object\n");
+      fs::copy_file(JdkJavaProgram(), library);
       break;
-    }
-    case PrivateRuntime::Kind::k32BitLibrary: {
-      fs::path server = theRoot / "privatejre" / "lib" / "server";
-      fs::create_directories(server);
-      WriteFile(server / "libjvm.so", Elf32SharedLibraryHeader());
-      break;
-    }
-    case PrivateRuntime::Kind::kCutJdkLibrary: {
-      fs::path server = theRoot / "privatejre" / "lib" / "server";
-      fs::create_directories(server);
-      fs::copy_file(JdkJvmLibrary(), server / "libjvm.so");
-      fs::resize_file(server / "libjvm.so", theRuntime.length);
-      break;
-    }
-    case PrivateRuntime::Kind::kPatchedJdkLibrary: {
-      fs::path server = theRoot / "privatejre" / "lib" / "server";
-      fs::create_directories(server);
-      std::string library = ReadFile(JdkJvmLibrary());
-      library.at(theRuntime.at) = static_cast<char>(theRuntime.value & 0xFF);
-      library.at(theRuntime.at + 1) = static_cast<char>(theRuntime.value >> 8);
-      WriteFile(server / "libjvm.so", library);
-      break;
-    }
-    case PrivateRuntime::Kind::kJdkProgram: {
-      fs::path server = theRoot / "privatejre" / "lib" / "server";
-      fs::create_directories(server);
-      fs::copy_file(JdkJavaProgram(), server / "libjvm.so");
-      break;
-    }
+    default: testsupport::RefusePrivateJre("host", theJre.jre);
   }
 }
 
 }  // namespace
 
-Installation::Installation(Jar theJar, PrivateRuntime theRuntime, const std::string& theFolderName)
+Installation::Installation(Jar theJar, PrivateJreContent theJre, const std::string& theFolderName)
     : itsTemporaryFolder(MakeTemporaryFolder()),
       itsRoot(theFolderName.empty() ? itsTemporaryFolder : itsTemporaryFolder / theFolderName) {
   try {
-    fs::create_directories(itsRoot / "bin");
-    fs::create_directories(itsRoot / "config");
-    fs::create_directories(itsRoot / "jars");
-    CopyInto(LaunchsvcProgram(), itsRoot / "bin");
-    CopyInto(StandinLibrary(), itsRoot / "bin");
-    fs::copy_file(JarFile(theJar), itsRoot / "jars" / "vorda-common.jar");
-    WriteFile(DefaultPropertiesFile(), "scenario.installation=" + itsRoot.string() + "\n");
-    LayOutRuntime(itsRoot, theRuntime);
+    HostBuilder(theJar).LayOut(itsRoot, theJre);
   } catch (...) {
     std::error_code ignored;
     fs::remove_all(itsTemporaryFolder, ignored);

@@ -5,70 +5,42 @@
 //                                         own path, so no symbolic link)
 //   config/TalvikViewerLaunchService.properties
 //   jars/vorda-common.jar                 the scenario's jar
-//   privatejre                            the JVM (see PrivateRuntime)
+//   privatejre                            the JVM (see PrivateJreContent)
 // and the file the scenario classes record to.
 #ifndef LAUNCHSVC_TESTS_JVM_SCENARIOS_INSTALLATION_H
 #define LAUNCHSVC_TESTS_JVM_SCENARIOS_INSTALLATION_H
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 
 #include "BuildOutputs.h"
+#include "PrivateJre.h"
 
 namespace scenarios {
 
-// What the installation's privatejre is.
-struct PrivateRuntime {
-  enum class Kind {
-    kJdk,      // a symbolic link to the build's JDK
-    kNone,     // missing: no JVM to run
-    kFakeJvm,  // privatejre/lib/server/libjvm.so is a fake
-    // privatejre/lib/server/libjvm.so is no library at all, so it cannot be
-    // loaded; being found first, it is the only one tried.
-    kBrokenLibrary,
-    // privatejre/lib/server/libjvm.so is the header of a 32-bit ELF shared
-    // library: what the header says is all that is read of it.
-    k32BitLibrary,
-    // privatejre/lib/server/libjvm.so holds the first `length` bytes of the
-    // JDK's JVM library.
-    kCutJdkLibrary,
-    // privatejre/lib/server/libjvm.so is the JDK's JVM library with the
-    // 16-bit field at `at` set to `value` (little-endian, as x86-64's).
-    kPatchedJdkLibrary,
-    // privatejre/lib/server/libjvm.so is the JDK's java program.
-    kJdkProgram,
-  };
-  Kind kind = Kind::kJdk;
-  FakeJvm fake = FakeJvm::kWithoutCreate;
-  std::uint64_t length = 0;
-  std::uint64_t at = 0;
-  std::uint16_t value = 0;
-
-  static PrivateRuntime Jdk() { return {}; }
-  static PrivateRuntime None() { return {Kind::kNone}; }
-  static PrivateRuntime Fake(FakeJvm theJvm) { return {Kind::kFakeJvm, theJvm}; }
-  static PrivateRuntime Broken() { return {Kind::kBrokenLibrary}; }
-  static PrivateRuntime ThirtyTwoBit() { return {Kind::k32BitLibrary}; }
-  static PrivateRuntime CutJdkLibrary(std::uint64_t theLength) {
-    PrivateRuntime runtime{Kind::kCutJdkLibrary};
-    runtime.length = theLength;
-    return runtime;
-  }
-  static PrivateRuntime PatchedJdkLibrary(std::uint64_t theAt, std::uint16_t theValue) {
-    PrivateRuntime runtime{Kind::kPatchedJdkLibrary};
-    runtime.at = theAt;
-    runtime.value = theValue;
-    return runtime;
-  }
-  static PrivateRuntime JdkProgram() { return {Kind::kJdkProgram}; }
-};
+// What the installation's privatejre is (PrivateJre.h), laid out as:
+//   kScenario         a symbolic link to the build's JDK
+//   kNone             missing: no JVM to run
+//   kWithoutCreate, kCreateFails, kRuntimeMissing, kUndefinedSymbol
+//                     privatejre/lib/server/libjvm.so is a fake JVM library
+//   kNotALibrary      libjvm.so is no library at all, so it cannot be loaded;
+//                     being found first, it is the only one tried
+//   kEmpty            libjvm.so is an empty file
+//   k32Bit            libjvm.so is the header of a 32-bit ELF shared library:
+//                     what the header says is all that is read of it
+//   kCut              libjvm.so holds the first `length` bytes of the JDK's
+//   kPatched          libjvm.so is the JDK's with the 16-bit field at `at`
+//                     set to `value` (little-endian, as x86-64's)
+//   kProgram          libjvm.so is the JDK's java program
+// Any other value is refused.
+using testsupport::PrivateJre;
+using testsupport::PrivateJreContent;
 
 class Installation {
  public:
   // theFolderName, when not empty, is the root's own name (bytes as the
   // file system keeps them), in a fresh temporary folder.
-  explicit Installation(Jar theJar, PrivateRuntime theRuntime = PrivateRuntime::Jdk(),
+  explicit Installation(Jar theJar, PrivateJreContent theJre = PrivateJre::kScenario,
                         const std::string& theFolderName = {});
   ~Installation();
   Installation(const Installation&) = delete;
