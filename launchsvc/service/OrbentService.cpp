@@ -49,11 +49,6 @@ void OrbentService::DestroyInstance() {
   if (returned) delete record;
 }
 
-OrbentService::EventLease::EventLease()
-    : itsRecord(static_cast<OrbentService*>(itsLease.Owner())) {}
-
-OrbentService::EventLease::~EventLease() = default;
-
 OrbentService::~OrbentService() {
   Wipe(itsPassword);
   for (char** field :

@@ -127,20 +127,16 @@ class OrbentService {
 
   // The record for the length of a stop's work, or nothing once
   // DestroyInstance has begun.
-  class EventLease {
+  class EventLease : private HostLease {
    public:
-    EventLease();
-    ~EventLease();
-    EventLease(const EventLease&) = delete;
-    EventLease& operator=(const EventLease&) = delete;
-    explicit operator bool() const { return itsRecord != nullptr; }
-    OrbentService* operator->() const { return itsRecord; }
-    OrbentService& operator*() const { return *itsRecord; }
+    using HostLease::operator bool;
+    OrbentService* operator->() const { return Record(); }
+    OrbentService& operator*() const { return *Record(); }
 
    private:
-    // The host's lease, which the record's own threads share.
-    HostLease itsLease;
-    OrbentService* itsRecord;
+    // The host's lease, which the record's own threads share, holds the
+    // record as the host's owner.
+    OrbentService* Record() const { return static_cast<OrbentService*>(Owner()); }
   };
 
  private:
