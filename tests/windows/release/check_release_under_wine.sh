@@ -20,29 +20,10 @@
 # without the check's temporary installation.
 set -uo pipefail
 
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --wine-run) wine_run=$2 ;;
-    --prefix) prefix=$2 ;;
-    --cmake) cmake=$2 ;;
-    --cpack) cpack=$2 ;;
-    --config) config=$2 ;;
-    --version) version=$2 ;;
-    --double) double=$2 ;;
-    --without-create) without_create=$2 ;;
-    --work) work=$2 ;;
-    --case) case_name=$2 ;;
-    *) echo "check_release_under_wine: unknown argument $1" >&2; exit 2 ;;
-  esac
-  shift 2
-done
+. "$(dirname "$0")/test_common.sh"
+read_options check_release_under_wine "wine-run prefix cmake cpack config version double without-create work case:case_name" "$@"
 
 service=TalvikViewerLaunchServiceJ
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 
 mkdir -p "$work"
 root=$(mktemp -d "$work/check-release-$case_name.XXXXXX")

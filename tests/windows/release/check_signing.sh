@@ -18,30 +18,8 @@
 #       --osslsigncode EXE --openssl EXE --objcopy EXE --build-tree DIR --work DIR
 set -uo pipefail
 
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --wine-run) wine_run=$2 ;;
-    --prefix) prefix=$2 ;;
-    --cmake) cmake=$2 ;;
-    --cpack) cpack=$2 ;;
-    --config) config=$2 ;;
-    --version) version=$2 ;;
-    --double) double=$2 ;;
-    --osslsigncode) osslsigncode=$2 ;;
-    --openssl) openssl=$2 ;;
-    --objcopy) objcopy=$2 ;;
-    --build-tree) build_tree=$2 ;;
-    --work) work=$2 ;;
-    *) echo "check_signing: unknown argument $1" >&2; exit 2 ;;
-  esac
-  shift 2
-done
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/test_common.sh"
+read_options check_signing "wine-run prefix cmake cpack config version double osslsigncode openssl objcopy build-tree work" "$@"
 
 mkdir -p "$work"
 root=$(mktemp -d "$work/signing.XXXXXX")
